@@ -1,0 +1,21 @@
+// How the encoding of a file without a byte-order mark is chosen: the locale's character set when
+// that is a legacy one (e.g. BIG5 in a zh_TW.BIG5 locale); otherwise UTF-8 when the whole file is
+// valid UTF-8, else Big5 in its Windows form (CP950).
+#pragma once
+
+#include <string>
+
+namespace htmlbatch {
+
+struct EncodingPolicy {
+  // iconv name of the locale's legacy character set; empty in a UTF-8, C or POSIX locale.
+  std::string legacyCharset;
+
+  // Reads the character set of the current LC_CTYPE locale (the program calls setlocale first).
+  static EncodingPolicy fromLocale();
+};
+
+// The fallback for files that are not valid UTF-8 when the locale is not a legacy one.
+inline constexpr const char* kFallbackCharset = "CP950";
+
+}  // namespace htmlbatch

@@ -1,0 +1,12 @@
+// FileExists: whether the length of the named file can be read. Never fails: every error (no such
+// file, bad name, no access) answers false. A name without a folder is taken relative to the
+// process's current folder. A folder is not a file and answers false.
+#pragma once
+
+#include <filesystem>
+
+namespace htmlbatch {
+
+bool FileExists(const std::filesystem::path& name);
+
+}  // namespace htmlbatch
