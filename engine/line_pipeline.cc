@@ -1,5 +1,7 @@
 #include "line_pipeline.h"
 
+#include "comment_stages.h"
+
 namespace htmlbatch {
 
 LinePipeline::LinePipeline(const ConversionOptions& options)
@@ -7,7 +9,9 @@ LinePipeline::LinePipeline(const ConversionOptions& options)
       restore_(options.restoreActive()),
       replace_(options.replaceEnabled),
       insert_(options.insertActive()),
-      remove_(options.removeCommentContent) {}
+      remove_(options.removeCommentContent),
+      replaceStage_(options),
+      insertStage_(options) {}
 
 void LinePipeline::reset() {
   uncommentState_ = 0;
@@ -15,13 +19,10 @@ void LinePipeline::reset() {
 }
 
 void LinePipeline::apply(std::string& line) {
-  // The stages arrive in their own units; until then each active stage passes the line through.
-  (void)line;
-  (void)options_;
-  (void)restore_;
-  (void)replace_;
-  (void)insert_;
-  (void)remove_;
+  if (restore_) restoreComments(line, options_.restoreKeyword, uncommentState_);
+  if (replace_) replaceStage_.apply(line);
+  if (insert_) insertStage_.apply(line);
+  if (remove_) removeComments(line, stripState_);
 }
 
 }  // namespace htmlbatch

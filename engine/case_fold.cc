@@ -1,0 +1,100 @@
+#include "case_fold.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+namespace htmlbatch {
+namespace {
+
+// Stands for a unit of the line that is not a character (an undecodable source byte, held as a
+// lone surrogate, or a stray byte): no folded character is ever equal to it.
+constexpr char32_t kLineNoChar = 0xFFFFFFFFu;
+// The same for the needle, different from kLineNoChar so that two such units never match.
+constexpr char32_t kNeedleNoChar = 0xFFFFFFFEu;
+
+// Decodes the character at s[i] and advances i past it. Returns noChar for a unit that is not a
+// character: a lone surrogate (the form of an undecodable source byte, skipped whole) or a byte
+// that does not start a complete sequence (skipped alone).
+char32_t decodeAt(std::string_view s, std::size_t& i, char32_t noChar) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  std::size_t len;
+  char32_t cp;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    ++i;
+    return noChar;
+  }
+  if (i + len > s.size()) {
+    ++i;
+    return noChar;
+  }
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return noChar;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i += len;
+  const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return noChar;
+  return cp;
+}
+
+locale_t utf8Locale() {
+  // Made once and kept for the life of the process; null when the system lacks it.
+  static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  return loc;
+}
+
+}  // namespace
+
+char32_t foldCase(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+  const locale_t loc = utf8Locale();
+  if (loc == static_cast<locale_t>(0)) return c;
+  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), loc));
+}
+
+FoldedNeedle::FoldedNeedle(std::string_view needle) {
+  for (std::size_t i = 0; i < needle.size();) {
+    const char32_t c = decodeAt(needle, i, kNeedleNoChar);
+    folded_.push_back(c == kNeedleNoChar ? c : foldCase(c));
+  }
+}
+
+FoldMatch FoldedNeedle::findIn(std::string_view line) const {
+  if (folded_.empty()) return {};
+  const char32_t first = folded_[0];
+  for (std::size_t start = 0; start < line.size();) {
+    std::size_t i = start;
+    char32_t c = decodeAt(line, i, kLineNoChar);
+    const std::size_t next = i;
+    if (c != kLineNoChar && foldCase(c) == first) {
+      std::size_t k = 1;
+      while (k < folded_.size() && i < line.size()) {
+        c = decodeAt(line, i, kLineNoChar);
+        if (c == kLineNoChar || foldCase(c) != folded_[k]) break;
+        ++k;
+      }
+      if (k == folded_.size()) return {true, start, i};
+    }
+    start = next;
+  }
+  return {};
+}
+
+}  // namespace htmlbatch

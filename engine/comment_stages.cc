@@ -1,0 +1,67 @@
+#include "comment_stages.h"
+
+#include <cstring>
+
+namespace htmlbatch {
+namespace {
+
+// Lines are UTF-8 with undecodable bytes held as units that contain no ASCII byte, so a byte
+// search for a marker finds whole characters, and byte offsets compare like character positions.
+constexpr std::string_view kOpen = "<!--";
+constexpr std::string_view kClose = "-->";
+constexpr std::size_t kNone = std::string_view::npos;
+
+// The byte offset of the first "<!--", or kNone. Most lines hold no '<' at all.
+std::size_t findOpen(std::string_view line) {
+  if (line.empty() || std::memchr(line.data(), '<', line.size()) == nullptr) return kNone;
+  return line.find(kOpen);
+}
+
+std::size_t findClose(std::string_view line) { return line.find(kClose); }
+
+}  // namespace
+
+void removeComments(std::string& line, int& state) {
+  if (state == 0) {
+    const std::size_t open = findOpen(line);
+    if (open == kNone) return;
+    const std::size_t close = findClose(line);
+    if (close == kNone) {
+      line.resize(open);  // the comment goes on past this line
+      state = 1;
+    } else if (close > open) {
+      line.erase(open, close + kClose.size() - open);
+    }
+    return;
+  }
+  const std::size_t close = findClose(line);
+  if (close == kNone) {
+    line.clear();  // the whole line lies inside the comment
+    return;
+  }
+  line.erase(0, close + kClose.size());
+  state = 0;
+}
+
+void restoreComments(std::string& line, std::string_view keyword, int& state) {
+  if (state == 0) {
+    const std::size_t open = findOpen(line);
+    if (open == kNone) return;
+    // The keyword is looked for in the line as it came, before any marker goes.
+    if (std::string_view(line).find(keyword) == kNone) return;
+    line.erase(open, kOpen.size());
+    const std::size_t close = findClose(line);
+    if (close == kNone) {
+      state = 1;
+    } else if (close > open) {
+      line.erase(close, kClose.size());
+    }
+    return;
+  }
+  const std::size_t close = findClose(line);
+  if (close == kNone) return;
+  line.erase(close, kClose.size());
+  state = 0;
+}
+
+}  // namespace htmlbatch

@@ -1,0 +1,35 @@
+// The two edits that follow HTML comments across the lines of a file, each a small state machine
+// whose state is 0 outside a tracked comment and 1 inside a comment opened on an earlier line.
+// Both know only the exact markers "<!--" and "-->" and look at the first opening marker of a line.
+//
+// removeComments deletes a comment with its content: the first comment of a line, or everything
+// of a multi-line comment up to and including its end marker.
+//
+// restoreComments turns commented-out text back into live text: when a line holds both an opening
+// marker and the keyword (anywhere on the line, exact case), the marker is deleted, and so is the
+// comment's end marker, found on that line after it or on a later line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace htmlbatch {
+
+// Deletes comment content from one decoded line, in place, and updates state.
+//  - State 0: with an opening marker and no end marker, the line is cut before the marker and the
+//    state becomes 1. With both, and the first end marker after the opening one, the comment and
+//    both markers go; an end marker that stands before the opening one leaves the line as it is.
+//  - State 1: the line up to and including its first end marker goes and the state becomes 0;
+//    without an end marker the whole line goes. A new comment later on the same line stays.
+void removeComments(std::string& line, int& state);
+
+// Deletes the markers of comments whose opening line holds keyword, in place, and updates state.
+//  - State 0: only the first opening marker of the line counts. When the line also holds the
+//    keyword, that marker goes; then the first end marker of the changed line goes if it stands
+//    after the deleted marker's place. An end marker at or before that place stays (it closed an
+//    earlier comment, or the comment was empty). With no end marker at all the state becomes 1.
+//  - State 1: the first end marker goes and the state becomes 0; a line without one is unchanged.
+// An empty keyword is found on every line.
+void restoreComments(std::string& line, std::string_view keyword, int& state);
+
+}  // namespace htmlbatch

@@ -1,0 +1,36 @@
+// The insertion edit: puts a text before or after the first occurrence of an anchor on each line,
+// finding the anchor either exactly or regardless of letter case. The anchor itself is never
+// changed, and the text goes in exactly as typed, line breaks included.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "case_fold.h"
+#include "conversion_options.h"
+
+namespace htmlbatch {
+
+// The insertion of one run, with the anchor lower-cased once.
+class InsertStage {
+ public:
+  // Keeps views of the options' texts: the options must outlive the stage.
+  explicit InsertStage(const ConversionOptions& options);
+
+  // Inserts the text at the first occurrence of the anchor in the line, in place. Lines without
+  // the anchor, an empty anchor, or no side chosen leave the line unchanged.
+  void apply(std::string& line) const;
+
+ private:
+  std::string_view anchor_;
+  std::string_view text_;
+  bool before_;
+  bool after_;
+  bool caseSensitive_;
+  FoldedNeedle foldedAnchor_;
+};
+
+// Applies the options' insertion to one decoded line, in place.
+void applyInsertion(std::string& line, const ConversionOptions& options);
+
+}  // namespace htmlbatch

@@ -1,0 +1,40 @@
+// The replacement edit: up to ten search/replacement pairs, applied in index order to each line.
+// Each pair replaces only the first occurrence of its search text, compared exactly; a pair whose
+// search text is empty or only spaces is skipped. Later pairs see what earlier pairs put in.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "conversion_options.h"
+
+namespace htmlbatch {
+
+// The pairs of one run, with the blank ones left out once instead of on every line.
+class ReplaceStage {
+ public:
+  // Keeps views of the options' texts: the options must outlive the stage.
+  explicit ReplaceStage(const ConversionOptions& options);
+
+  // Applies every non-blank pair, in index order, to the line in place.
+  void apply(std::string& line) const;
+
+ private:
+  struct Pair {
+    std::string_view search;
+    std::string_view replacement;
+  };
+  std::array<Pair, kReplacePairCount> pairs_{};
+  std::size_t count_ = 0;
+};
+
+// True when a search text is empty or holds nothing but spaces (code 32); such a pair never
+// applies.
+bool isBlankSearch(std::string_view search);
+
+// Applies the options' replacement pairs to one decoded line, in place.
+void applyReplacements(std::string& line, const ConversionOptions& options);
+
+}  // namespace htmlbatch
