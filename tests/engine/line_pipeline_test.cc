@@ -1,0 +1,378 @@
+#include "line_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "internal_text.h"
+
+namespace htmlbatch {
+namespace {
+
+std::vector<std::string> runLines(LinePipeline& pipeline, std::vector<std::string> lines) {
+  for (std::string& line : lines) pipeline.apply(line);
+  return lines;
+}
+
+TEST(LinePipelineTest, StagesRunInTheirFixedOrder) {
+  struct Case {
+    const char* what;
+    void (*set)(ConversionOptions&);
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"restore before replace: pairs see the restored text",
+       [](ConversionOptions& o) {
+         o.restoreEnabled = true;
+         o.restoreKeyword = "KEY";
+         o.replaceEnabled = true;
+         o.replacePairs[0] = {"<!--", "[open]"};
+         o.replacePairs[1] = {"KEY", "X"};
+       },
+       {"<!-- KEY -->"},
+       {" X "}},
+      {"replace before insert: the insertion sees the pairs' result",
+       [](ConversionOptions& o) {
+         o.replaceEnabled = true;
+         o.replacePairs[0] = {"</BODY>", "<END>"};
+         o.replacePairs[1] = {"<MARK>", "</BODY>"};
+         o.anchorCaseSensitive = true;
+         o.insertText = "|";
+         o.insertAfter = true;
+       },
+       {"a</BODY>", "b<MARK>"},
+       {"a<END>", "b</BODY>|"}},
+      {"insert before remove: an inserted marker opens a comment",
+       [](ConversionOptions& o) {
+         o.insertText = "<!--";
+         o.insertBefore = true;
+         o.removeCommentContent = true;
+       },
+       {"a</body>b-->c", "x</body>", "y-->z"},
+       {"ac", "x", "z"}},
+      {"restore before remove: the restored text survives the removal",
+       [](ConversionOptions& o) {
+         o.restoreEnabled = true;
+         o.restoreKeyword = "KEY";
+         o.removeCommentContent = true;
+       },
+       {"<!-- KEY -->", "<!-- other -->b"},
+       {" KEY ", "b"}},
+      {"restore with an empty keyword is off",
+       [](ConversionOptions& o) {
+         o.restoreEnabled = true;
+         o.replaceEnabled = true;
+       },
+       {"<!-- x -->"},
+       {"<!-- x -->"}},
+      {"keyword without the restore box is off",
+       [](ConversionOptions& o) { o.restoreKeyword = "x"; },
+       {"<!-- x -->"},
+       {"<!-- x -->"}},
+      {"pairs without the replace box are off",
+       [](ConversionOptions& o) {
+         o.replacePairs[0] = {"a", "b"};
+       },
+       {"a"},
+       {"a"}},
+      {"insertion without a side is off",
+       [](ConversionOptions& o) { o.insertText = "|"; },
+       {"</BODY>"},
+       {"</BODY>"}},
+      {"every line with the anchor gets the text",
+       [](ConversionOptions& o) {
+         o.insertText = "\r\n<hr>";
+         o.insertBefore = true;
+       },
+       {"a</BODY>", "b", "</body></BODY>"},
+       {"a\r\n<hr></BODY>", "b", "\r\n<hr></body></BODY>"}},
+  };
+  for (const Case& c : cases) {
+    ConversionOptions options;
+    c.set(options);
+    LinePipeline pipeline(options);
+    EXPECT_EQ(runLines(pipeline, c.lines), c.expected) << c.what;
+  }
+}
+
+TEST(LinePipelineTest, CommentStatesFollowTheLinesAndResetPerFile) {
+  ConversionOptions options;
+  options.restoreEnabled = true;
+  options.restoreKeyword = "KEY";
+  options.removeCommentContent = true;
+  LinePipeline pipeline(options);
+  EXPECT_EQ(pipeline.uncommentState(), 0);
+  EXPECT_EQ(pipeline.stripState(), 0);
+
+  // The restore stage opens first; removal sees the marker gone and stays out.
+  std::string line = "<!-- KEY";
+  pipeline.apply(line);
+  EXPECT_EQ(line, " KEY");
+  EXPECT_EQ(pipeline.uncommentState(), 1);
+  EXPECT_EQ(pipeline.stripState(), 0);
+
+  line = "a <!-- b";
+  pipeline.apply(line);
+  EXPECT_EQ(line, "a ");
+  EXPECT_EQ(pipeline.uncommentState(), 1);
+  EXPECT_EQ(pipeline.stripState(), 1);
+
+  pipeline.reset();
+  EXPECT_EQ(pipeline.uncommentState(), 0);
+  EXPECT_EQ(pipeline.stripState(), 0);
+
+  // After the reset the next file starts outside any comment.
+  line = "text -->";
+  pipeline.apply(line);
+  EXPECT_EQ(line, "text -->");
+}
+
+TEST(LinePipelineTest, AStageThatIsOffKeepsItsStateAtZero) {
+  ConversionOptions options;
+  options.replaceEnabled = true;
+  LinePipeline pipeline(options);
+  std::string line = "<!-- KEY";
+  pipeline.apply(line);
+  EXPECT_EQ(line, "<!-- KEY");
+  EXPECT_EQ(pipeline.uncommentState(), 0);
+  EXPECT_EQ(pipeline.stripState(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A second, deliberately plain implementation of the four edits, written from their rules with
+// 1-based character positions (Left, from, find), to compare the pipeline against on random input.
+
+using Chars = std::u32string;
+
+Chars decode(const std::string& s) {
+  // Lenient: a lone-surrogate unit (an undecodable byte) decodes like any 3-byte sequence.
+  Chars out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.push_back(c);
+    i += len;
+  }
+  return out;
+}
+
+std::string encode(const Chars& s) {
+  std::string out;
+  for (char32_t c : s) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// First position of t in s from position 1, 0 when absent.
+std::size_t find(const Chars& s, const Chars& t) {
+  for (std::size_t p = 1; p + t.size() <= s.size() + 1; ++p) {
+    if (s.compare(p - 1, t.size(), t) == 0) return p;
+  }
+  return 0;
+}
+Chars left(const Chars& s, std::size_t k) { return s.substr(0, std::min(k, s.size())); }
+Chars from(const Chars& s, std::size_t k) { return k > s.size() ? Chars() : s.substr(k - 1); }
+
+Chars trimSpaces(const Chars& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && s[a] == U' ') ++a;
+  while (b > a && s[b - 1] == U' ') --b;
+  return s.substr(a, b - a);
+}
+
+// The lower-case forms of the characters the random texts are made of.
+Chars lower(const Chars& s) {
+  Chars out = s;
+  for (char32_t& c : out) {
+    if (c == U'A') c = U'a';
+    if (c == U'K' || c == U'\u212A') c = U'k';
+  }
+  return out;
+}
+
+struct Model {
+  const ConversionOptions& o;
+  int uncommentState = 0;
+  int stripState = 0;
+
+  void restore(Chars& line) {
+    const Chars open = U"<!--", close = U"-->";
+    if (uncommentState == 0) {
+      const std::size_t p = find(line, open);
+      if (p == 0) return;
+      if (find(line, decode(o.restoreKeyword)) == 0) return;
+      line = left(line, p - 1) + from(line, p + 4);
+      const std::size_t e = find(line, close);
+      if (e == 0) {
+        uncommentState = 1;
+        return;
+      }
+      if (e > p) line = left(line, e - 1) + from(line, e + 3);
+    } else {
+      const std::size_t e = find(line, close);
+      if (e == 0) return;
+      line = left(line, e - 1) + from(line, e + 3);
+      uncommentState = 0;
+    }
+  }
+
+  void replace(Chars& line) {
+    for (const ReplacePair& pair : o.replacePairs) {
+      const Chars search = decode(pair.search);
+      const std::size_t p = find(line, search);
+      if (p > 0 && !trimSpaces(search).empty()) {
+        line = left(line, p - 1) + decode(pair.replacement) + from(line, p + search.size());
+      }
+    }
+  }
+
+  void insert(Chars& line) {
+    const Chars anchor = decode(o.anchor);
+    const std::size_t p =
+        o.anchorCaseSensitive ? find(line, anchor) : find(lower(line), lower(anchor));
+    if (p == 0) return;
+    const Chars text = decode(o.insertText);
+    if (o.insertBefore) {
+      line = left(line, p - 1) + text + from(line, p);
+    } else if (o.insertAfter) {
+      const std::size_t a = anchor.size();
+      line = left(line, p - 1 + a) + text + from(line, p + a);
+    }
+  }
+
+  void remove(Chars& line) {
+    const Chars open = U"<!--", close = U"-->";
+    if (stripState == 0) {
+      const std::size_t p = find(line, open);
+      const std::size_t c = find(line, close);
+      if (p > 0 && c == 0) {
+        line = left(line, p - 1);
+        stripState = 1;
+      } else if (p > 0 && c > 0) {
+        if (c > p) line = left(line, p - 1) + from(line, c + 3);
+      }
+    } else {
+      const std::size_t e = find(line, close);
+      if (e > 0) {
+        line = from(line, e + 3);
+        stripState = 0;
+      } else {
+        line.clear();
+      }
+    }
+  }
+
+  std::string apply(const std::string& text) {
+    Chars line = decode(text);
+    if (o.restoreActive()) restore(line);
+    if (o.replaceEnabled) replace(line);
+    if (o.insertActive()) insert(line);
+    if (o.removeCommentContent) remove(line);
+    return encode(line);
+  }
+};
+
+std::string rawUnit(unsigned char byte) {
+  std::string s;
+  appendRawByte(s, byte);
+  return s;
+}
+
+std::string randomText(std::mt19937& rng, const std::vector<std::string>& tokens, int maxTokens) {
+  std::string s;
+  const int n = std::uniform_int_distribution<int>(0, maxTokens)(rng);
+  for (int i = 0; i < n; ++i) {
+    s += tokens[std::uniform_int_distribution<std::size_t>(0, tokens.size() - 1)(rng)];
+  }
+  return s;
+}
+
+std::string describe(const ConversionOptions& o) {
+  std::ostringstream out;
+  out << "restore=" << o.restoreEnabled << " keyword='" << o.restoreKeyword
+      << "' replace=" << o.replaceEnabled;
+  for (int i = 0; i < kReplacePairCount; ++i) {
+    const ReplacePair& p = o.replacePairs[i];
+    if (!p.search.empty() || !p.replacement.empty()) {
+      out << " pair" << i << "=('" << p.search << "','" << p.replacement << "')";
+    }
+  }
+  out << " anchor='" << o.anchor << "' text='" << o.insertText << "' before=" << o.insertBefore
+      << " after=" << o.insertAfter << " caseSensitive=" << o.anchorCaseSensitive
+      << " remove=" << o.removeCommentContent;
+  return out.str();
+}
+
+TEST(LinePipelineTest, AgreesWithAPlainModelOnRandomLines) {
+  // Lines are built from single characters and whole markers, so markers, keywords and anchors
+  // meet in combinations nobody would write by hand. A multi-byte character, one that folds to a
+  // shorter one and an undecodable byte keep positions honest.
+  const std::string kelvin = "\u212A";
+  const std::vector<std::string> lineTokens = {"<", "!",    "-",   ">",  "a",    "A",          "K",
+                                               " ", "<!--", "-->", "臺", kelvin, rawUnit(0xA4)};
+  const std::vector<std::string> optionTokens = {"<", "!", "-", ">",  "a",   "A",
+                                                 "K", "k", " ", "臺", kelvin};
+  std::mt19937 rng(20261212);
+  auto coin = [&rng](double p) { return std::bernoulli_distribution(p)(rng); };
+
+  int compared = 0;
+  for (int round = 0; round < 20000; ++round) {
+    ConversionOptions o;
+    o.restoreEnabled = coin(0.6);
+    o.restoreKeyword = randomText(rng, optionTokens, 2);
+    o.replaceEnabled = coin(0.5);
+    for (ReplacePair& pair : o.replacePairs) {
+      if (!coin(0.3)) continue;
+      pair.search = randomText(rng, optionTokens, 3);
+      pair.replacement = randomText(rng, lineTokens, 2);
+    }
+    o.anchor = randomText(rng, optionTokens, 3);
+    o.insertText = randomText(rng, {"<!--", "-->", "|", "\r\n", "a"}, 2);
+    const int side = std::uniform_int_distribution<int>(0, 2)(rng);
+    o.insertBefore = side == 1;
+    o.insertAfter = side == 2;
+    o.anchorCaseSensitive = coin(0.5);
+    o.removeCommentContent = coin(0.6);
+
+    LinePipeline pipeline(o);
+    Model model{o};
+    const int lines = std::uniform_int_distribution<int>(1, 8)(rng);
+    for (int i = 0; i < lines; ++i) {
+      const std::string in = randomText(rng, lineTokens, 10);
+      std::string line = in;
+      pipeline.apply(line);
+      const std::string expected = model.apply(in);
+      ++compared;
+      ASSERT_EQ(line, expected) << "line " << i << " '" << in << "' with " << describe(o);
+      ASSERT_EQ(pipeline.uncommentState(), model.uncommentState)
+          << "line " << i << " '" << in << "' with " << describe(o);
+      ASSERT_EQ(pipeline.stripState(), model.stripState)
+          << "line " << i << " '" << in << "' with " << describe(o);
+    }
+  }
+  EXPECT_GT(compared, 20000);
+}
+
+}  // namespace
+}  // namespace htmlbatch
