@@ -1,5 +1,6 @@
 #include "encoding_policy.h"
 
+#include <iconv.h>
 #include <langinfo.h>
 
 #include <string_view>
@@ -17,6 +18,23 @@ EncodingPolicy EncodingPolicy::fromLocale() {
     policy.legacyCharset = std::string(name);
   }
   return policy;
+}
+
+std::string EncodingPolicy::fileSystemName(std::string_view utf8) const {
+  if (legacyCharset.empty() || utf8.empty()) return std::string(utf8);
+  iconv_t cd = ::iconv_open(legacyCharset.c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(utf8);
+  std::string out(utf8.size() * 4 + 8, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char* outPtr = out.data();
+  std::size_t outLeft = out.size();
+  const bool ok = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+                  ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+  ::iconv_close(cd);
+  if (!ok) return std::string(utf8);
+  out.resize(out.size() - outLeft);
+  return out;
 }
 
 }  // namespace htmlbatch

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace htmlbatch {
 
@@ -13,6 +14,10 @@ struct EncodingPolicy {
 
   // Reads the character set of the current LC_CTYPE locale (the program calls setlocale first).
   static EncodingPolicy fromLocale();
+
+  // The file-system bytes of a name typed by the user (UTF-8): converted to the legacy character
+  // set when there is one, else unchanged. A name that does not convert is used unchanged.
+  std::string fileSystemName(std::string_view utf8) const;
 };
 
 // The fallback for files that are not valid UTF-8 when the locale is not a legacy one.

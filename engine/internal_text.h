@@ -27,7 +27,8 @@ inline bool isRawByteUnit(std::string_view s, std::size_t i, unsigned char* byte
   if (i + 2 >= s.size() || static_cast<unsigned char>(s[i]) != 0xED) return false;
   const auto b1 = static_cast<unsigned char>(s[i + 1]);
   if (b1 < 0xB0 || b1 > 0xB3) return false;
-  *byte = static_cast<unsigned char>(((b1 & 0x03) << 6) | (static_cast<unsigned char>(s[i + 2]) & 0x3F));
+  *byte = static_cast<unsigned char>(((b1 & 0x03) << 6) |
+                                     (static_cast<unsigned char>(s[i + 2]) & 0x3F));
   return true;
 }
 

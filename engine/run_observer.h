@@ -22,8 +22,8 @@ const char* describe(FileOutcome outcome);
 struct FileReport {
   std::filesystem::path name;  // the listed name, as given to the run
   FileOutcome outcome = FileOutcome::kConverted;
-  std::string detail;         // the system's reason (strerror text) when there is one
-  std::string encoding;       // the encoding the file was read and written in, when it was opened
+  std::string detail;    // the system's reason (strerror text) when there is one
+  std::string encoding;  // the encoding the file was read and written in, when it was opened
   std::uint64_t bytesRead = 0;
 };
 

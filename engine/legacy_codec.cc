@@ -1,0 +1,217 @@
+#include "legacy_codec.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "internal_text.h"
+#include "utf8_text.h"
+
+namespace htmlbatch {
+namespace {
+
+constexpr const char* kUnicodeSide = "UTF-32LE";
+
+// Bytes below this never continue a double-byte character in the supported character sets (their
+// trail bytes start at 0x40); a lead byte followed by one of them (a line end, a space, a digit) is
+// carried alone and the next byte is read afresh.
+constexpr unsigned char kLowestTrailByte = 0x40;
+
+void appendCharacterReference(std::string& out, std::uint32_t codePoint) {
+  out += "&#";
+  out += std::to_string(codePoint);
+  out += ';';
+}
+
+}  // namespace
+
+std::unique_ptr<LegacyCodec> LegacyCodec::open(std::string_view charset) {
+  const std::string name(charset);
+  iconv_t to = ::iconv_open(kUnicodeSide, name.c_str());
+  if (to == reinterpret_cast<iconv_t>(-1)) return nullptr;
+  iconv_t from = ::iconv_open(name.c_str(), kUnicodeSide);
+  if (from == reinterpret_cast<iconv_t>(-1)) {
+    ::iconv_close(to);
+    return nullptr;
+  }
+  return std::unique_ptr<LegacyCodec>(new LegacyCodec(name, to, from));
+}
+
+LegacyCodec::LegacyCodec(std::string name, iconv_t toUnicode, iconv_t fromUnicode)
+    : name_(std::move(name)),
+      toUnicode_(toUnicode),
+      fromUnicode_(fromUnicode),
+      encodedBmp_(0x10000, 0) {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    single_[b] = decodeSequence(&byte, 1);
+  }
+}
+
+LegacyCodec::~LegacyCodec() {
+  ::iconv_close(toUnicode_);
+  ::iconv_close(fromUnicode_);
+}
+
+std::string LegacyCodec::encodeWithIconv(std::uint32_t codePoint) {
+  unsigned char in[4] = {
+      static_cast<unsigned char>(codePoint), static_cast<unsigned char>(codePoint >> 8),
+      static_cast<unsigned char>(codePoint >> 16), static_cast<unsigned char>(codePoint >> 24)};
+  char buffer[16];
+  char* inPtr = reinterpret_cast<char*>(in);
+  std::size_t inLeft = sizeof in;
+  char* outPtr = buffer;
+  std::size_t outLeft = sizeof buffer;
+  ::iconv(fromUnicode_, nullptr, nullptr, nullptr, nullptr);
+  if (::iconv(fromUnicode_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+      ::iconv(fromUnicode_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+    return {};
+  }
+  return std::string(buffer, outPtr);
+}
+
+std::int32_t LegacyCodec::decodeSequence(const unsigned char* bytes, std::size_t length) {
+  char* inPtr = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes));
+  std::size_t inLeft = length;
+  std::uint32_t units[4];
+  char* outPtr = reinterpret_cast<char*>(units);
+  std::size_t outLeft = sizeof units;
+  ::iconv(toUnicode_, nullptr, nullptr, nullptr, nullptr);
+  if (::iconv(toUnicode_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+    return errno == EINVAL ? kIncomplete : kInvalid;
+  }
+  if (::iconv(toUnicode_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+    return kInvalid;
+  }
+  const std::size_t produced = (sizeof units - outLeft) / 4;
+  if (produced != 1) return kNoRoundTrip;  // a shift sequence, or several characters
+  const std::uint32_t cp = units[0];
+  // Code points that the engine keeps for itself (lone surrogates) never come from a file.
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kNoRoundTrip;
+  const std::string back = encodeWithIconv(cp);
+  if (back.size() != length || std::memcmp(back.data(), bytes, length) != 0) return kNoRoundTrip;
+  return static_cast<std::int32_t>(cp);
+}
+
+const std::array<std::int32_t, 256>& LegacyCodec::row(unsigned char lead) {
+  auto& slot = rows_[lead];
+  if (!slot) {
+    slot = std::make_unique<std::array<std::int32_t, 256>>();
+    for (int t = 0; t < 256; ++t) {
+      const unsigned char pair[2] = {lead, static_cast<unsigned char>(t)};
+      (*slot)[t] = decodeSequence(pair, 2);
+    }
+  }
+  return *slot;
+}
+
+bool LegacyCodec::decode(std::string_view bytes, std::string& out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b = s[i];
+    const std::int32_t one = single_[b];
+    if (one >= 0) {
+      appendUtf8(out, static_cast<std::uint32_t>(one));
+      ++i;
+      continue;
+    }
+    if (one != kIncomplete || i + 1 >= n) {
+      appendRawByte(out, b);
+      ++i;
+      continue;
+    }
+    const unsigned char t = s[i + 1];
+    const std::int32_t two = row(b)[t];
+    if (two >= 0) {
+      appendUtf8(out, static_cast<std::uint32_t>(two));
+      i += 2;
+      continue;
+    }
+    if (two == kIncomplete) {
+      // Three- and four-byte sequences (GB18030, EUC-JP, EUC-TW) are rare: ask iconv each time.
+      std::size_t length = 0;
+      std::int32_t cp = kInvalid;
+      for (std::size_t len = 3; len <= 4 && i + len <= n; ++len) {
+        cp = decodeSequence(s + i, len);
+        if (cp != kIncomplete) {
+          length = len;
+          break;
+        }
+      }
+      if (cp >= 0) {
+        appendUtf8(out, static_cast<std::uint32_t>(cp));
+        i += length;
+      } else if (cp == kNoRoundTrip) {
+        for (std::size_t k = 0; k < length; ++k) appendRawByte(out, s[i + k]);
+        i += length;
+      } else {
+        appendRawByte(out, b);
+        ++i;
+      }
+      continue;
+    }
+    // A pair that does not decode, or would not come back as is. Its trail byte is kept with it
+    // (so an ASCII letter in trail position never matches a search), unless it cannot be a trail.
+    appendRawByte(out, b);
+    ++i;
+    if (two == kNoRoundTrip || t >= kLowestTrailByte) {
+      appendRawByte(out, t);
+      ++i;
+    }
+  }
+  return true;
+}
+
+void LegacyCodec::appendEncoded(std::string& out, std::uint32_t cp) {
+  if (cp < 0x10000) {
+    std::uint32_t& entry = encodedBmp_[cp];
+    if (entry == 0) {
+      const std::string bytes = encodeWithIconv(cp);
+      entry = 1;
+      if (!bytes.empty() && bytes.size() <= 3) {
+        std::uint32_t packed = 0;
+        for (unsigned char c : bytes) packed = (packed << 8) | c;
+        entry = (static_cast<std::uint32_t>(bytes.size()) << 24) | packed;
+      }
+    }
+    if (entry == 1) {
+      appendCharacterReference(out, cp);
+      return;
+    }
+    const unsigned length = entry >> 24;
+    for (unsigned k = length; k-- > 0;) out.push_back(static_cast<char>((entry >> (8 * k)) & 0xFF));
+    return;
+  }
+  auto it = encodedOther_.find(cp);
+  if (it == encodedOther_.end()) it = encodedOther_.emplace(cp, encodeWithIconv(cp)).first;
+  if (it->second.empty()) {
+    appendCharacterReference(out, cp);
+  } else {
+    out += it->second;
+  }
+}
+
+void LegacyCodec::encode(std::string_view text, std::string& out) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80 && single_[c] == c) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    unsigned char byte;
+    if (isRawByteUnit(text, i, &byte)) {
+      out.push_back(static_cast<char>(byte));
+      i += 3;
+      continue;
+    }
+    std::size_t length;
+    const std::uint32_t cp = readCodePoint(text, i, &length);
+    i += length;
+    appendEncoded(out, cp);
+  }
+}
+
+}  // namespace htmlbatch

@@ -1,0 +1,48 @@
+// LineReader splits an open file into lines: a line ends at CR or at CR LF, and the terminator is
+// not part of it; LF alone stays in the line; the last line needs no terminator. For UTF-16 files
+// the CR and LF are 16-bit units. The file is read through one large buffer, so a line costs no
+// system call of its own; memory grows with the longest line, not with the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace htmlbatch {
+
+class LineReader {
+ public:
+  enum class Status { kLine, kEnd, kError };
+
+  // fd stays owned by the caller. unitSize is 1, or 2 for UTF-16 (bigEndian tells the byte order).
+  LineReader(int fd, int unitSize, bool bigEndian, std::size_t bufferSize = 256 * 1024);
+
+  // Skips the first n bytes (a byte-order mark) before the first line.
+  void skip(std::size_t n) { skip_ = n; }
+
+  // Reads the next line's bytes without terminator into *line, valid until the next call.
+  // kEnd after the last line; kError when the file could not be read (errorNumber() tells why).
+  Status next(std::string_view* line);
+
+  int errorNumber() const { return errno_; }
+  std::uint64_t bytesRead() const { return bytesRead_; }
+
+ private:
+  bool fill();  // reads more bytes; false at end of file or on error
+  // Position of the first line terminator at or after from, or npos.
+  std::size_t findCr(std::size_t from) const;
+  bool isLfAt(std::size_t pos) const;
+
+  int fd_;
+  int unit_;
+  bool bigEndian_;
+  std::string buffer_;
+  std::size_t begin_ = 0;  // start of unread bytes in buffer_
+  std::size_t end_ = 0;    // end of valid bytes in buffer_
+  std::size_t skip_ = 0;
+  bool eof_ = false;
+  int errno_ = 0;
+  std::uint64_t bytesRead_ = 0;
+};
+
+}  // namespace htmlbatch

@@ -1,0 +1,83 @@
+#include "output_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace htmlbatch {
+namespace {
+
+// Long lines are encoded in slices of about this size, cut at a character boundary, so the buffer
+// stays small whatever the line's length.
+constexpr std::size_t kSlice = 64 * 1024;
+
+std::size_t characterBoundaryAtOrBefore(std::string_view text, std::size_t pos) {
+  while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) --pos;
+  return pos;
+}
+
+}  // namespace
+
+OutputWriter::OutputWriter(int fd, TextCodec& codec, bool joined, std::size_t bufferSize)
+    : fd_(fd), codec_(codec), joined_(joined), threshold_(bufferSize) {
+  buffer_.reserve(bufferSize + kSlice * 4 + 64);
+  codec_.encode("\r\n", lineEnd_);
+  codec_.encode(" ", space_);
+}
+
+void OutputWriter::writeRaw(std::string_view bytes) {
+  buffer_.append(bytes);
+  flushIfFull();
+}
+
+void OutputWriter::encode(std::string_view text) {
+  while (text.size() > kSlice) {
+    std::size_t cut = characterBoundaryAtOrBefore(text, kSlice);
+    if (cut == 0) cut = kSlice;  // cannot happen in valid text; never loop
+    codec_.encode(text.substr(0, cut), buffer_);
+    text.remove_prefix(cut);
+    flushIfFull();
+  }
+  codec_.encode(text, buffer_);
+}
+
+void OutputWriter::write(std::string_view line) {
+  if (!joined_) {
+    encode(line);
+    buffer_ += lineEnd_;
+  } else {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string_view::npos) {
+      const std::size_t last = line.find_last_not_of(' ');
+      encode(line.substr(first, last - first + 1));
+      buffer_ += space_;
+    }
+  }
+  flushIfFull();
+}
+
+void OutputWriter::flushIfFull() {
+  if (buffer_.size() >= threshold_) flush();
+}
+
+void OutputWriter::flush() {
+  std::size_t done = 0;
+  while (errno_ == 0 && done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      errno_ = n < 0 ? errno : EIO;
+    }
+  }
+  buffer_.clear();
+}
+
+bool OutputWriter::finish() {
+  flush();
+  return errno_ == 0;
+}
+
+}  // namespace htmlbatch

@@ -1,0 +1,94 @@
+#include "utf8_text.h"
+
+#include <cstring>
+
+namespace htmlbatch {
+
+std::size_t utf8SequenceLength(std::string_view bytes, std::size_t i) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  const unsigned char b0 = s[i];
+  if (b0 < 0x80) return 1;
+  auto cont = [&](std::size_t k) { return i + k < n && (s[i + k] & 0xC0) == 0x80; };
+  if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    const unsigned char b1 = s[i + 1];
+    if (b0 == 0xE0 && b1 < 0xA0) return 0;   // overlong
+    if (b0 == 0xED && b1 >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    const unsigned char b1 = s[i + 1];
+    if (b0 == 0xF0 && b1 < 0x90) return 0;   // overlong
+    if (b0 == 0xF4 && b1 >= 0x90) return 0;  // above U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+std::size_t validUtf8Prefix(std::string_view bytes) {
+  const char* s = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // ASCII runs, eight bytes at a time.
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t len = utf8SequenceLength(bytes, i);
+    if (len == 0) return i;
+    i += len;
+  }
+  return n;
+}
+
+std::uint32_t readCodePoint(std::string_view text, std::size_t i, std::size_t* length) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const unsigned char b0 = s[i];
+  auto at = [&](std::size_t k) -> std::uint32_t { return i + k < n ? (s[i + k] & 0x3F) : 0; };
+  if (b0 < 0x80) {
+    *length = 1;
+    return b0;
+  }
+  if (b0 < 0xE0) {
+    *length = 2;
+    return ((b0 & 0x1Fu) << 6) | at(1);
+  }
+  if (b0 < 0xF0) {
+    *length = 3;
+    return ((b0 & 0x0Fu) << 12) | (at(1) << 6) | at(2);
+  }
+  *length = 4;
+  return ((b0 & 0x07u) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+}  // namespace htmlbatch
