@@ -3,6 +3,8 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <cstring>
+
 namespace htmlbatch {
 namespace {
 
@@ -79,7 +81,17 @@ FoldedNeedle::FoldedNeedle(std::string_view needle) {
 FoldMatch FoldedNeedle::findIn(std::string_view line) const {
   if (folded_.empty()) return {};
   const char32_t first = folded_[0];
+  // Case mappings change letters only, so when the needle starts with an ASCII character that is
+  // not a letter (the "<" of a tag) only that very byte can start a match. An ASCII byte is always
+  // a whole character in the line, never part of a longer one, so memchr may jump to it.
+  const bool jump = first < 0x80 && !(first >= 'a' && first <= 'z');
   for (std::size_t start = 0; start < line.size();) {
+    if (jump) {
+      const void* hit =
+          std::memchr(line.data() + start, static_cast<int>(first), line.size() - start);
+      if (hit == nullptr) return {};
+      start = static_cast<std::size_t>(static_cast<const char*>(hit) - line.data());
+    }
     std::size_t i = start;
     char32_t c = decodeAt(line, i, kLineNoChar);
     const std::size_t next = i;
