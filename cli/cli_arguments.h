@@ -1,0 +1,34 @@
+// The command line of htmlbatch-cli, turned into a ConversionOptions record, a folder, a file
+// pattern and the front end's own switches. Errors are values: parse() never exits or throws.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "conversion_options.h"
+#include "encoding_policy.h"
+
+namespace htmlbatch {
+
+struct CliArguments {
+  ConversionOptions options;
+  std::string folder;                     // as given (file-system bytes)
+  std::string patterns = "*.htm;*.html";  // UTF-8
+  bool progress = false;
+  bool help = false;
+  bool version = false;
+};
+
+struct CliParse {
+  CliArguments arguments;
+  std::string error;  // empty when the command line is good
+};
+
+// args excludes the program name. Texts are taken in the locale's encoding (policy) and held as
+// UTF-8; the folder is kept as the file system's bytes.
+CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingPolicy& policy);
+
+// The text printed by --help.
+std::string cliUsage();
+
+}  // namespace htmlbatch

@@ -1,0 +1,111 @@
+#include "cli_arguments.h"
+
+#include <gtest/gtest.h>
+
+namespace htmlbatch {
+namespace {
+
+CliParse parse(std::vector<std::string> args, EncodingPolicy policy = {}) {
+  return parseCliArguments(args, policy);
+}
+
+TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
+  const CliParse p = parse({"--remove-comments",
+                            "--trim-join",
+                            "--restore",
+                            "KEY",
+                            "--replace",
+                            "a",
+                            "b",
+                            "--replace=x",
+                            "y",
+                            "--anchor",
+                            "</body>",
+                            "--insert-before",
+                            "<hr>",
+                            "--case-sensitive",
+                            "-p",
+                            "*.txt",
+                            "-o",
+                            "out",
+                            "--progress",
+                            "site"});
+  ASSERT_EQ(p.error, "");
+  const ConversionOptions& o = p.arguments.options;
+  EXPECT_TRUE(o.removeCommentContent);
+  EXPECT_TRUE(o.trimAndJoin);
+  EXPECT_TRUE(o.restoreActive());
+  EXPECT_EQ(o.restoreKeyword, "KEY");
+  EXPECT_TRUE(o.replaceEnabled);
+  EXPECT_EQ(o.replacePairs[0].search, "a");
+  EXPECT_EQ(o.replacePairs[0].replacement, "b");
+  EXPECT_EQ(o.replacePairs[1].search, "x");
+  EXPECT_EQ(o.replacePairs[1].replacement, "y");
+  EXPECT_EQ(o.anchor, "</body>");
+  EXPECT_TRUE(o.insertBefore);
+  EXPECT_EQ(o.insertText, "<hr>");
+  EXPECT_TRUE(o.anchorCaseSensitive);
+  EXPECT_EQ(o.outputFolderName, "out");
+  EXPECT_EQ(p.arguments.patterns, "*.txt");
+  EXPECT_EQ(p.arguments.folder, "site");
+  EXPECT_TRUE(p.arguments.progress);
+}
+
+TEST(CliArgumentsTest, DefaultsAreTheWindowsDefaults) {
+  const CliParse p = parse({"--trim-join", "site"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.arguments.patterns, "*.htm;*.html");
+  EXPECT_EQ(p.arguments.options.outputFolderName, "1");
+  EXPECT_EQ(p.arguments.options.anchor, "</BODY>");
+}
+
+TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  std::vector<std::string> elevenPairs;
+  for (int i = 0; i < 11; ++i) elevenPairs.insert(elevenPairs.end(), {"--replace", "a", "b"});
+  elevenPairs.push_back("site");
+  const Case cases[] = {
+      {{"site"}, "no edit chosen"},
+      {{"--case-sensitive", "site"}, "no edit chosen"},
+      {{"--restore", "", "site"}, "no edit chosen"},
+      {{"--anchor", "x", "site"}, "no edit chosen"},
+      {{"--trim-join"}, "no FOLDER given"},
+      {{"--trim-join", "a", "b"}, "only one FOLDER may be given"},
+      {{"--bogus", "site"}, "unknown option --bogus"},
+      {{"--replace", "a"}, "--replace needs two values"},
+      {{"site", "--restore"}, "--restore needs a value"},
+      {{"--insert-before", "x", "--insert-after", "y", "site"}, "choose one of"},
+      {elevenPairs, "at most 10 --replace pairs"},
+      {{"--replace", "\xA4\xA4", "x", "site"}, "is not text in the locale's encoding"},
+  };
+  for (const auto& c : cases) {
+    const CliParse p = parse(c.args);
+    EXPECT_NE(p.error.find(c.error), std::string::npos)
+        << ::testing::PrintToString(c.args) << " gave: " << p.error;
+  }
+}
+
+TEST(CliArgumentsTest, TextsInALegacyLocaleAreConvertedToUtf8) {
+  const CliParse p = parse({"--replace", "\xA4\xA4", "x", "site"}, EncodingPolicy{"BIG5"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.arguments.options.replacePairs[0].search, "中");
+}
+
+TEST(CliArgumentsTest, HelpAndVersionNeedNothingElse) {
+  EXPECT_TRUE(parse({"-h"}).arguments.help);
+  EXPECT_EQ(parse({"--help"}).error, "");
+  EXPECT_TRUE(parse({"--version"}).arguments.version);
+  EXPECT_NE(cliUsage().find("--insert-after"), std::string::npos);
+}
+
+TEST(CliArgumentsTest, ADoubleDashEndsTheOptions) {
+  const CliParse p = parse({"--trim-join", "--", "--odd-folder"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.arguments.folder, "--odd-folder");
+}
+
+}  // namespace
+}  // namespace htmlbatch
