@@ -1,6 +1,14 @@
-#include <cstdio>
+// htmlbatch: the window over the conversion engine.
+#include <QApplication>
 
-int main() {
-  std::puts("htmlbatch: the window is not built yet");
-  return 0;
+#include "main_window.h"
+#include "qt_platform.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  htmlbatch::QtPlatform platform;
+  htmlbatch::MainWindow window(platform);
+  platform.setOwner(&window);
+  window.show();
+  return app.exec();
 }

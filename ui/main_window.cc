@@ -1,0 +1,227 @@
+#include "main_window.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "control_lookup.h"
+#include "drive_list.h"
+#include "file_list.h"
+#include "folder_list.h"
+
+namespace htmlbatch {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder the process was started in; "/" when it can no longer be read.
+fs::path processFolder() {
+  std::error_code error;
+  fs::path folder = fs::current_path(error);
+  return error ? fs::path("/") : normalFolder(folder);
+}
+
+QString displayPath(const fs::path& path) { return QFile::decodeName(path.c_str()); }
+
+}  // namespace
+
+MainWindow::MainWindow(Platform& platform, QWidget* parent) : QWidget(parent), platform_(platform) {
+  setWindowTitle(QStringLiteral("Form1"));
+  if (const QScreen* s = screen()) dpi_ = s->logicalDotsPerInch();
+  resize(twipsToPixels(kClientWidthTwips, dpi_), twipsToPixels(kClientHeightTwips, dpi_));
+  buildControls();
+  connectHandlers();
+  Form_Load();
+}
+
+QWidget* MainWindow::createControl(const ControlSpec& spec, int row, QWidget* container) {
+  const QString caption = QString::fromUtf8(spec.caption);
+  QWidget* w = nullptr;
+  switch (spec.kind) {
+    case ControlKind::kDriveList:
+      w = new DriveList(container);
+      break;
+    case ControlKind::kFolderList:
+      w = new FolderList(container);
+      break;
+    case ControlKind::kFileList:
+      w = new FileList(container);
+      break;
+    case ControlKind::kTextBox: {
+      auto* box = new QLineEdit(caption, container);
+      box->setCursorPosition(0);  // show the start of a default text that does not fit
+      w = box;
+      break;
+    }
+    case ControlKind::kMultiLineTextBox: {
+      auto* box = new QPlainTextEdit(caption, container);
+      box->setTabChangesFocus(true);  // Tab moves on, as in every other box of the window
+      w = box;
+      break;
+    }
+    case ControlKind::kButton: {
+      auto* button = new QPushButton(caption, container);
+      QFont font(QStringLiteral("MS Sans Serif"));
+      font.setPointSizeF(9.75);
+      font.setBold(true);
+      button->setFont(font);
+      w = button;
+      break;
+    }
+    case ControlKind::kLabel: {
+      auto* label = new QLabel(caption, container);
+      label->setTextFormat(Qt::PlainText);
+      w = label;
+      break;
+    }
+    case ControlKind::kCheckBox:
+      w = new QCheckBox(caption, container);
+      break;
+    case ControlKind::kGroupBox: {
+      auto* frame = new QGroupBox(caption, container);
+      // The caption sits in the top border line, so the controls placed near the frame's top
+      // edge stay inside the drawn frame.
+      frame->setStyleSheet(QStringLiteral(
+          "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+          "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+      w = frame;
+      break;
+    }
+    case ControlKind::kOptionButton:
+      w = new QRadioButton(caption, container);
+      break;
+  }
+  w->setObjectName(QString::fromLatin1(spec.name));
+  const int index = isReplacementRow(spec) ? row : spec.index;
+  if (index != kNoIndex) w->setProperty(kIndexProperty, index);
+  const int top = spec.top + (isReplacementRow(spec) ? kRowStepTwips * row : 0);
+  w->setGeometry(twipsToPixels(spec.left, dpi_), twipsToPixels(top, dpi_),
+                 twipsToPixels(spec.width, dpi_), twipsToPixels(spec.height, dpi_));
+  return w;
+}
+
+void MainWindow::buildControls() {
+  std::map<std::string, QWidget*> containers;
+  std::vector<std::pair<int, QWidget*>> tabOrder;
+  for (const ControlSpec& spec : kControlTable) {
+    QWidget* container = spec.container ? containers.at(spec.container) : this;
+    const int rows = isReplacementRow(spec) ? kReplacementRows : 1;
+    for (int row = 0; row < rows; ++row) {
+      QWidget* w = createControl(spec, row, container);
+      if (spec.kind == ControlKind::kGroupBox) containers[spec.name] = w;
+      const int order =
+          isReplacementRow(spec) ? replacementRowTabOrder(spec.name, row) : spec.tabOrder;
+      tabOrder.emplace_back(order, w);
+    }
+  }
+
+  // Keyboard order as designed; labels and the frame take no focus and are passed over.
+  std::sort(tabOrder.begin(), tabOrder.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  QWidget* previous = nullptr;
+  for (const auto& [order, w] : tabOrder) {
+    if (w->focusPolicy() == Qt::NoFocus) continue;
+    if (previous) setTabOrder(previous, w);
+    previous = w;
+  }
+
+  drive1_ = findControl<DriveList>(this, "Drive1");
+  dir1_ = findControl<FolderList>(this, "Dir1");
+  file1_ = findControl<FileList>(this, "File1");
+  text1_ = findControl<QLineEdit>(this, "Text1");
+  ok_ = findControl<QPushButton>(this, "OK");
+  label1_ = findControl<QLabel>(this, "Label1");
+  text2_ = findControl<QLineEdit>(this, "Text2");
+  frame1_ = findControl<QGroupBox>(this, "Frame1");
+  text3_ = findControl<QLineEdit>(this, "Text3");
+  text4_ = findControl<QLineEdit>(this, "Text4");
+  text5_ = findControl<QPlainTextEdit>(this, "Text5");
+  for (int i = 0; i < static_cast<int>(check1_.size()); ++i) {
+    check1_[i] = findControl<QCheckBox>(this, "Check1", i);
+  }
+  for (int i = 0; i < static_cast<int>(option1_.size()); ++i) {
+    option1_[i] = findControl<QRadioButton>(this, "Option1", i);
+  }
+  for (int i = 0; i < kReplacementRows; ++i) {
+    text6_[i] = findControl<QLineEdit>(this, "Text6", i);
+    label2_[i] = findControl<QLabel>(this, "Label2", i);
+    text7_[i] = findControl<QLineEdit>(this, "Text7", i);
+  }
+}
+
+void MainWindow::connectHandlers() {
+  connect(drive1_, &DriveList::driveChanged, this, &MainWindow::Drive1_Change);
+  connect(dir1_, &FolderList::pathChanged, this, &MainWindow::Dir1_Change);
+  connect(text1_, &QLineEdit::textChanged, this, &MainWindow::Text1_Change);
+  for (int i = 0; i < static_cast<int>(check1_.size()); ++i) {
+    connect(check1_[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
+  }
+  connect(file1_, &FileList::entryClicked, this, &MainWindow::File1_Click);
+  connect(file1_, &FileList::entryDoubleClicked, this, &MainWindow::File1_DblClick);
+  connect(ok_, &QPushButton::clicked, this, &MainWindow::OK_Click);
+}
+
+void MainWindow::Form_Load() {
+  const fs::path folder = processFolder();
+  drive1_->setDrive(driveOf(folder, drive1_->roots()));  // runs Drive1_Change, then Dir1_Change
+  dir1_->setPath(folder);
+  // A current folder that cannot be read: open the nearest one above it that can.
+  for (fs::path up = folder; dir1_->path().empty() && up != up.parent_path();) {
+    up = up.parent_path();
+    dir1_->setPath(up);
+  }
+  file1_->setPattern(text1_->text().toStdString());
+  setWindowTitle(displayPath(file1_->path()));
+}
+
+void MainWindow::Drive1_Change() {
+  // A drive's current folder is the process's folder on the drive that holds it, else its root.
+  const fs::path folder = processFolder();
+  const fs::path& drive = drive1_->drive();
+  const fs::path target = driveOf(folder, drive1_->roots()) == drive ? folder : drive;
+  if (!dir1_->setPath(target)) showDriveOfOpenFolder();  // unreadable: stay where we were
+}
+
+void MainWindow::Dir1_Change() {
+  file1_->setPath(dir1_->path());
+  ok_->setEnabled(true);
+  setWindowTitle(displayPath(file1_->path()));
+  showDriveOfOpenFolder();  // the folder list may have crossed onto another volume
+}
+
+void MainWindow::Text1_Change() { file1_->setPattern(text1_->text().toStdString()); }
+
+void MainWindow::Check1_Click(int /*index*/) { ok_->setEnabled(true); }
+
+void MainWindow::File1_Click() {}
+
+void MainWindow::File1_DblClick() {
+  // Opening a file for viewing comes with its own change.
+}
+
+void MainWindow::OK_Click() {
+  // The run command comes with its own change.
+}
+
+void MainWindow::showDriveOfOpenFolder() {
+  if (!dir1_->path().empty()) drive1_->showDrive(driveOf(dir1_->path(), drive1_->roots()));
+}
+
+ConversionOptions MainWindow::currentOptions() const {
+  ConversionOptions o;
+  return o;
+}
+
+}  // namespace htmlbatch

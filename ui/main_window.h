@@ -1,0 +1,81 @@
+// The one window: the folder browser (drive, folder and file lists), the pattern, the output
+// folder name, the edit choices and the OK button, built from kControlTable. Its handlers keep the
+// lists, the title and OK in step, run a conversion when OK is pressed, and open a file for viewing
+// on a double-click.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <filesystem>
+
+#include "control_table.h"
+#include "conversion_options.h"
+#include "platform.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace htmlbatch {
+
+class DriveList;
+class FileList;
+class FolderList;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds every control and runs Form_Load, so the window opens on the process's current folder.
+  // The platform must outlive the window.
+  explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
+
+  // The choices of the controls, as one record for a run.
+  ConversionOptions currentOptions() const;
+
+  const FileList& fileList() const { return *file1_; }
+
+ private:
+  void buildControls();
+  void connectHandlers();
+  QWidget* createControl(const ControlSpec& spec, int row, QWidget* container);
+
+  // Handlers, one per control and event.
+  void Form_Load();
+  void Drive1_Change();
+  void Dir1_Change();
+  void Text1_Change();
+  void Check1_Click(int index);
+  void File1_Click();
+  void File1_DblClick();
+  void OK_Click();
+
+  // The drive that holds the open folder, shown without moving the folder list.
+  void showDriveOfOpenFolder();
+
+  Platform& platform_;
+  double dpi_ = 96;
+
+  DriveList* drive1_ = nullptr;
+  FolderList* dir1_ = nullptr;
+  FileList* file1_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QLabel* label1_ = nullptr;
+  QLineEdit* text2_ = nullptr;
+  std::array<QCheckBox*, 5> check1_{};
+  QGroupBox* frame1_ = nullptr;
+  std::array<QRadioButton*, 2> option1_{};
+  QLineEdit* text4_ = nullptr;
+  QPlainTextEdit* text5_ = nullptr;
+  QLineEdit* text3_ = nullptr;
+  std::array<QLineEdit*, kReplacementRows> text6_{};
+  std::array<QLabel*, kReplacementRows> label2_{};
+  std::array<QLineEdit*, kReplacementRows> text7_{};
+};
+
+}  // namespace htmlbatch

@@ -1,0 +1,58 @@
+#include "qt_platform.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+namespace htmlbatch {
+
+QString shownMessageText(const QString& text) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
+MessageAnswer QtPlatform::messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
+                                     const QString& title) {
+  const bool withCancel = buttons == MessageButtons::kOkCancel;
+  QMessageBox box(icon == MessageIcon::kStop ? QMessageBox::Critical : QMessageBox::NoIcon, title,
+                  shownMessageText(text),
+                  withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                  owner_.data());
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::Ok);
+  const int answer = box.exec();
+  if (!withCancel) return MessageAnswer::kOk;
+  return answer == QMessageBox::Ok ? MessageAnswer::kOk : MessageAnswer::kCancel;
+}
+
+void QtPlatform::setBusyPointer(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QGuiApplication::restoreOverrideCursor();
+  }
+}
+
+void QtPlatform::openWithDesktop(const std::filesystem::path& path) {
+  // A doubled separator ("//a.htm" in the root folder) would read as a host name in a URL.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(QFile::decodeName(path.c_str()))));
+}
+
+bool QtPlatform::startProgram(const std::filesystem::path& program,
+                              const std::vector<std::string>& arguments) {
+  QStringList args;
+  for (const std::string& a : arguments) args << QFile::decodeName(QByteArray::fromStdString(a));
+  return QProcess::startDetached(QFile::decodeName(program.c_str()), args);
+}
+
+}  // namespace htmlbatch
