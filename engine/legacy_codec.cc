@@ -173,15 +173,21 @@ void LegacyCodec::appendEncoded(std::string& out, std::uint32_t cp) {
         std::uint32_t packed = 0;
         for (unsigned char c : bytes) packed = (packed << 8) | c;
         entry = (static_cast<std::uint32_t>(bytes.size()) << 24) | packed;
+      } else if (bytes.size() > 3) {
+        entry = 2;  // a four-byte form (GB18030): kept with the characters beyond the BMP
       }
     }
     if (entry == 1) {
       appendCharacterReference(out, cp);
       return;
     }
-    const unsigned length = entry >> 24;
-    for (unsigned k = length; k-- > 0;) out.push_back(static_cast<char>((entry >> (8 * k)) & 0xFF));
-    return;
+    if (entry != 2) {
+      const unsigned length = entry >> 24;
+      for (unsigned k = length; k-- > 0;) {
+        out.push_back(static_cast<char>((entry >> (8 * k)) & 0xFF));
+      }
+      return;
+    }
   }
   auto it = encodedOther_.find(cp);
   if (it == encodedOther_.end()) it = encodedOther_.emplace(cp, encodeWithIconv(cp)).first;

@@ -48,8 +48,8 @@ class LegacyCodec : public TextCodec {
   iconv_t fromUnicode_;
   std::array<std::int32_t, 256> single_;
   std::array<std::unique_ptr<std::array<std::int32_t, 256>>, 256> rows_;
-  // Encoded form of each BMP code point: 0 not looked up yet, 1 not encodable, else
-  // (length << 24) | bytes, first byte highest.
+  // Encoded form of each BMP code point: 0 not looked up yet, 1 not encodable, 2 longer than three
+  // bytes (held in encodedOther_), else (length << 24) | bytes, first byte highest.
   std::vector<std::uint32_t> encodedBmp_;
   std::unordered_map<std::uint32_t, std::string> encodedOther_;
 };
