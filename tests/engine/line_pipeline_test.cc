@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "internal_text.h"
+#include "naive_pipeline.h"
 
 namespace htmlbatch {
 namespace {
@@ -142,156 +143,9 @@ TEST(LinePipelineTest, AStageThatIsOffKeepsItsStateAtZero) {
   EXPECT_EQ(pipeline.stripState(), 0);
 }
 
-// ---------------------------------------------------------------------------------------------
-// A second, deliberately plain implementation of the four edits, written from their rules with
-// 1-based character positions (Left, from, find), to compare the pipeline against on random input.
+// The pipeline against the plain model of tests/support/naive_pipeline.h on random lines.
 
-using Chars = std::u32string;
-
-Chars decode(const std::string& s) {
-  // Lenient: a lone-surrogate unit (an undecodable byte) decodes like any 3-byte sequence.
-  Chars out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(c);
-    i += len;
-  }
-  return out;
-}
-
-std::string encode(const Chars& s) {
-  std::string out;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
-// First position of t in s from position 1, 0 when absent.
-std::size_t find(const Chars& s, const Chars& t) {
-  for (std::size_t p = 1; p + t.size() <= s.size() + 1; ++p) {
-    if (s.compare(p - 1, t.size(), t) == 0) return p;
-  }
-  return 0;
-}
-Chars left(const Chars& s, std::size_t k) { return s.substr(0, std::min(k, s.size())); }
-Chars from(const Chars& s, std::size_t k) { return k > s.size() ? Chars() : s.substr(k - 1); }
-
-Chars trimSpaces(const Chars& s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && s[a] == U' ') ++a;
-  while (b > a && s[b - 1] == U' ') --b;
-  return s.substr(a, b - a);
-}
-
-// The lower-case forms of the characters the random texts are made of.
-Chars lower(const Chars& s) {
-  Chars out = s;
-  for (char32_t& c : out) {
-    if (c == U'A') c = U'a';
-    if (c == U'K' || c == U'\u212A') c = U'k';
-  }
-  return out;
-}
-
-struct Model {
-  const ConversionOptions& o;
-  int uncommentState = 0;
-  int stripState = 0;
-
-  void restore(Chars& line) {
-    const Chars open = U"<!--", close = U"-->";
-    if (uncommentState == 0) {
-      const std::size_t p = find(line, open);
-      if (p == 0) return;
-      if (find(line, decode(o.restoreKeyword)) == 0) return;
-      line = left(line, p - 1) + from(line, p + 4);
-      const std::size_t e = find(line, close);
-      if (e == 0) {
-        uncommentState = 1;
-        return;
-      }
-      if (e > p) line = left(line, e - 1) + from(line, e + 3);
-    } else {
-      const std::size_t e = find(line, close);
-      if (e == 0) return;
-      line = left(line, e - 1) + from(line, e + 3);
-      uncommentState = 0;
-    }
-  }
-
-  void replace(Chars& line) {
-    for (const ReplacePair& pair : o.replacePairs) {
-      const Chars search = decode(pair.search);
-      const std::size_t p = find(line, search);
-      if (p > 0 && !trimSpaces(search).empty()) {
-        line = left(line, p - 1) + decode(pair.replacement) + from(line, p + search.size());
-      }
-    }
-  }
-
-  void insert(Chars& line) {
-    const Chars anchor = decode(o.anchor);
-    const std::size_t p =
-        o.anchorCaseSensitive ? find(line, anchor) : find(lower(line), lower(anchor));
-    if (p == 0) return;
-    const Chars text = decode(o.insertText);
-    if (o.insertBefore) {
-      line = left(line, p - 1) + text + from(line, p);
-    } else if (o.insertAfter) {
-      const std::size_t a = anchor.size();
-      line = left(line, p - 1 + a) + text + from(line, p + a);
-    }
-  }
-
-  void remove(Chars& line) {
-    const Chars open = U"<!--", close = U"-->";
-    if (stripState == 0) {
-      const std::size_t p = find(line, open);
-      const std::size_t c = find(line, close);
-      if (p > 0 && c == 0) {
-        line = left(line, p - 1);
-        stripState = 1;
-      } else if (p > 0 && c > 0) {
-        if (c > p) line = left(line, p - 1) + from(line, c + 3);
-      }
-    } else {
-      const std::size_t e = find(line, close);
-      if (e > 0) {
-        line = from(line, e + 3);
-        stripState = 0;
-      } else {
-        line.clear();
-      }
-    }
-  }
-
-  std::string apply(const std::string& text) {
-    Chars line = decode(text);
-    if (o.restoreActive()) restore(line);
-    if (o.replaceEnabled) replace(line);
-    if (o.insertActive()) insert(line);
-    if (o.removeCommentContent) remove(line);
-    return encode(line);
-  }
-};
+using testing::NaivePipeline;
 
 std::string rawUnit(unsigned char byte) {
   std::string s;
@@ -356,7 +210,7 @@ TEST(LinePipelineTest, AgreesWithAPlainModelOnRandomLines) {
     o.removeCommentContent = coin(0.6);
 
     LinePipeline pipeline(o);
-    Model model{o};
+    NaivePipeline model{o};
     const int lines = std::uniform_int_distribution<int>(1, 8)(rng);
     for (int i = 0; i < lines; ++i) {
       const std::string in = randomText(rng, lineTokens, 10);
