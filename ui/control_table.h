@@ -84,6 +84,14 @@ constexpr int replacementRowTabOrder(std::string_view name, int row) {
   return first ? base : base + 1;
 }
 
+// The caption the design gives the control name (with index, for arrays); "" when there is none.
+constexpr const char* designCaption(std::string_view name, int index = kNoIndex) {
+  for (const ControlSpec& spec : kControlTable) {
+    if (name == spec.name && index == spec.index) return spec.caption;
+  }
+  return "";
+}
+
 // Twips to pixels at the given logical DPI (15 twips a pixel at 96 DPI), rounded to the nearest.
 constexpr int twipsToPixels(int twips, double dpi) {
   const double pixels = twips * dpi / 1440.0;

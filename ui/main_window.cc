@@ -10,16 +10,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "batch_run.h"
 #include "control_lookup.h"
 #include "drive_list.h"
 #include "file_list.h"
 #include "folder_list.h"
+#include "open_for_viewing.h"
+#include "run_summary.h"
 
 namespace htmlbatch {
 namespace {
@@ -34,6 +39,15 @@ fs::path processFolder() {
 }
 
 QString displayPath(const fs::path& path) { return QFile::decodeName(path.c_str()); }
+
+// The text of a multi-line box as typed, every line break as CR LF. The raw text keeps every
+// character (the plain-text form would turn non-breaking spaces into spaces).
+std::string multiLineText(const QPlainTextEdit& box) {
+  QString text = box.document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+  text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+  return text.toStdString();
+}
 
 }  // namespace
 
@@ -208,11 +222,41 @@ void MainWindow::Check1_Click(int /*index*/) { ok_->setEnabled(true); }
 void MainWindow::File1_Click() {}
 
 void MainWindow::File1_DblClick() {
-  // Opening a file for viewing comes with its own change.
+  if (const auto name = file1_->selectedEntry()) openForViewing(platform_, file1_->path(), *name);
 }
 
 void MainWindow::OK_Click() {
-  // The run command comes with its own change.
+  // One snapshot of the choices and of the list as shown: the summary names exactly what runs.
+  const ConversionOptions options = currentOptions();
+  const fs::path folder = file1_->path();
+  const std::vector<fs::path> names = file1_->entries();
+  const RunSummary summary =
+      buildRunSummary(static_cast<int>(names.size()), displayPath(folder), text2_->text(), options);
+  if (summary.editList.isEmpty()) {
+    platform_.messageBox(QStringLiteral("請選擇作用"), MessageButtons::kOk, MessageIcon::kStop,
+                         summary.title);
+    return;
+  }
+  if (platform_.messageBox(summary.confirmationText(), MessageButtons::kOkCancel,
+                           MessageIcon::kNone, summary.title) != MessageAnswer::kOk) {
+    return;
+  }
+
+  // Whatever the run does, OK ends disabled and the pointer ends as it was.
+  struct AfterRun {
+    Platform& platform;
+    QPushButton* ok;
+    ~AfterRun() {
+      ok->setEnabled(false);
+      platform.setBusyPointer(false);
+    }
+  } afterRun{platform_, ok_};
+  platform_.setBusyPointer(true);
+  try {
+    BatchRun().run(options, folder, names);
+  } catch (const std::exception&) {
+    // The window reports nothing; the engine's outputs are whole or absent.
+  }
 }
 
 void MainWindow::showDriveOfOpenFolder() {
@@ -221,6 +265,21 @@ void MainWindow::showDriveOfOpenFolder() {
 
 ConversionOptions MainWindow::currentOptions() const {
   ConversionOptions o;
+  o.removeCommentContent = check1_[0]->isChecked();
+  o.trimAndJoin = check1_[1]->isChecked();
+  o.restoreEnabled = check1_[2]->isChecked();
+  o.restoreKeyword = text3_->text().toStdString();
+  o.anchorCaseSensitive = check1_[3]->isChecked();
+  o.replaceEnabled = check1_[4]->isChecked();
+  for (int i = 0; i < kReplacementRows; ++i) {
+    o.replacePairs[i].search = text6_[i]->text().toStdString();
+    o.replacePairs[i].replacement = text7_[i]->text().toStdString();
+  }
+  o.anchor = text4_->text().toStdString();
+  o.insertText = multiLineText(*text5_);
+  o.insertBefore = option1_[0]->isChecked();
+  o.insertAfter = option1_[1]->isChecked();
+  o.outputFolderName = text2_->text().toStdString();
   return o;
 }
 

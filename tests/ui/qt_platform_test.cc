@@ -1,0 +1,76 @@
+// The real message box and busy pointer on the offscreen platform.
+#include "qt_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+namespace htmlbatch {
+namespace {
+
+// Runs inspect on the message box once it is up, then lets answer close it.
+MessageAnswer withBox(QtPlatform& platform, const QString& text, MessageButtons buttons,
+                      MessageIcon icon, std::function<void(QMessageBox&)> inspectAndAnswer) {
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    inspectAndAnswer(*box);
+  });
+  return platform.messageBox(text, buttons, icon, "轉換 1 個檔案");
+}
+
+TEST(QtPlatformTest, MessageBoxShowsCrAsLineBreaks) {
+  QWidget owner;
+  QtPlatform platform;
+  platform.setOwner(&owner);
+  const MessageAnswer answer = withBox(
+      platform, "a\rb\r\rc", MessageButtons::kOkCancel, MessageIcon::kNone, [&](QMessageBox& box) {
+        EXPECT_EQ(box.text(), "a\nb\n\nc");
+        EXPECT_EQ(box.windowTitle(), "轉換 1 個檔案");
+        EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+        EXPECT_EQ(box.parentWidget(), &owner);
+        box.button(QMessageBox::Ok)->click();
+      });
+  EXPECT_EQ(answer, MessageAnswer::kOk);
+}
+
+TEST(QtPlatformTest, ClosingTheConfirmationAnswersCancel) {
+  QtPlatform platform;
+  const MessageAnswer answer = withBox(platform, "x", MessageButtons::kOkCancel, MessageIcon::kNone,
+                                       [](QMessageBox& box) { box.reject(); });
+  EXPECT_EQ(answer, MessageAnswer::kCancel);
+}
+
+TEST(QtPlatformTest, RefusalHasTheStopIconAndOnlyOk) {
+  QtPlatform platform;
+  const MessageAnswer answer = withBox(platform, "請選擇作用", MessageButtons::kOk,
+                                       MessageIcon::kStop, [](QMessageBox& box) {
+                                         EXPECT_EQ(box.icon(), QMessageBox::Critical);
+                                         EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+                                         box.reject();
+                                       });
+  EXPECT_EQ(answer, MessageAnswer::kOk);
+}
+
+TEST(QtPlatformTest, BusyPointerIsRestored) {
+  QtPlatform platform;
+  platform.setBusyPointer(true);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  platform.setBusyPointer(true);  // nested calls do not stack
+  platform.setBusyPointer(false);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtPlatformTest, ShownTextBreaksLinesAtEachCr) {
+  EXPECT_EQ(shownMessageText("a\rb\r\nc\r"), "a\nb\nc\n");
+}
+
+}  // namespace
+}  // namespace htmlbatch
