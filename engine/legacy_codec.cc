@@ -41,9 +41,11 @@ LegacyCodec::LegacyCodec(std::string name, iconv_t toUnicode, iconv_t fromUnicod
       toUnicode_(toUnicode),
       fromUnicode_(fromUnicode),
       encodedBmp_(0x10000, 0) {
+  asciiIsAscii_ = true;
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<unsigned char>(b);
     single_[b] = decodeSequence(&byte, 1);
+    if (b < 0x80 && single_[b] != b) asciiIsAscii_ = false;
   }
 }
 
@@ -104,27 +106,79 @@ const std::array<std::int32_t, 256>& LegacyCodec::row(unsigned char lead) {
   return *slot;
 }
 
+namespace {
+
+// Writes one code point as UTF-8 at d and moves d past it.
+inline void putUtf8(char*& d, std::uint32_t cp) {
+  if (cp < 0x80) {
+    *d++ = static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *d++ = static_cast<char>(0xC0 | (cp >> 6));
+    *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *d++ = static_cast<char>(0xE0 | (cp >> 12));
+    *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *d++ = static_cast<char>(0xF0 | (cp >> 18));
+    *d++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Writes the unit that stands for an undecodable byte (see internal_text.h).
+inline void putRawByte(char*& d, unsigned char byte) { putUtf8(d, 0xDC00u + byte); }
+
+// Length of the run of ASCII bytes at s, looking at eight bytes at a time.
+inline std::size_t asciiRun(const unsigned char* s, std::size_t n) {
+  std::size_t i = 0;
+  while (i + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ull) break;
+    i += 8;
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
 bool LegacyCodec::decode(std::string_view bytes, std::string& out) {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
+  // No byte grows to more than three bytes of text, so the text is written straight into place.
+  const std::size_t start = out.size();
+  out.resize(start + 3 * n);
+  char* const base = out.data();
+  char* d = base + start;
   std::size_t i = 0;
   while (i < n) {
+    if (asciiIsAscii_) {
+      const std::size_t run = asciiRun(s + i, n - i);
+      std::memcpy(d, s + i, run);
+      d += run;
+      i += run;
+      if (i == n) break;
+    }
     const unsigned char b = s[i];
     const std::int32_t one = single_[b];
     if (one >= 0) {
-      appendUtf8(out, static_cast<std::uint32_t>(one));
+      putUtf8(d, static_cast<std::uint32_t>(one));
       ++i;
       continue;
     }
     if (one != kIncomplete || i + 1 >= n) {
-      appendRawByte(out, b);
+      putRawByte(d, b);
       ++i;
       continue;
     }
     const unsigned char t = s[i + 1];
-    const std::int32_t two = row(b)[t];
+    const auto* rowOfLead = rows_[b].get();
+    const std::int32_t two = (rowOfLead ? *rowOfLead : row(b))[t];
     if (two >= 0) {
-      appendUtf8(out, static_cast<std::uint32_t>(two));
+      putUtf8(d, static_cast<std::uint32_t>(two));
       i += 2;
       continue;
     }
@@ -140,26 +194,27 @@ bool LegacyCodec::decode(std::string_view bytes, std::string& out) {
         }
       }
       if (cp >= 0) {
-        appendUtf8(out, static_cast<std::uint32_t>(cp));
+        putUtf8(d, static_cast<std::uint32_t>(cp));
         i += length;
       } else if (cp == kNoRoundTrip) {
-        for (std::size_t k = 0; k < length; ++k) appendRawByte(out, s[i + k]);
+        for (std::size_t k = 0; k < length; ++k) putRawByte(d, s[i + k]);
         i += length;
       } else {
-        appendRawByte(out, b);
+        putRawByte(d, b);
         ++i;
       }
       continue;
     }
     // A pair that does not decode, or would not come back as is. Its trail byte is kept with it
     // (so an ASCII letter in trail position never matches a search), unless it cannot be a trail.
-    appendRawByte(out, b);
+    putRawByte(d, b);
     ++i;
     if (two == kNoRoundTrip || t >= kLowestTrailByte) {
-      appendRawByte(out, t);
+      putRawByte(d, t);
       ++i;
     }
   }
+  out.resize(static_cast<std::size_t>(d - base));
   return true;
 }
 
@@ -199,25 +254,68 @@ void LegacyCodec::appendEncoded(std::string& out, std::uint32_t cp) {
 }
 
 void LegacyCodec::encode(std::string_view text, std::string& out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  // Written straight into place; the room is checked before each character that is not ASCII.
+  std::size_t start = out.size();
+  out.resize(start + n + 32);
+  char* d = out.data() + start;
+  char* end = out.data() + out.size();
   std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
+  while (i < n) {
+    if (asciiIsAscii_) {
+      const std::size_t run = asciiRun(s + i, n - i);
+      std::memcpy(d, s + i, run);
+      d += run;
+      i += run;
+      if (i == n) break;
+    }
+    if (end - d < 16) {
+      const std::size_t used = static_cast<std::size_t>(d - out.data());
+      out.resize(out.size() * 2 + 32);
+      d = out.data() + used;
+      end = out.data() + out.size();
+    }
+    const unsigned char c = s[i];
     if (c < 0x80 && single_[c] == c) {
-      out.push_back(static_cast<char>(c));
+      *d++ = static_cast<char>(c);
       ++i;
       continue;
     }
     unsigned char byte;
-    if (isRawByteUnit(text, i, &byte)) {
-      out.push_back(static_cast<char>(byte));
+    if (c == 0xED && isRawByteUnit(text, i, &byte)) {
+      *d++ = static_cast<char>(byte);
       i += 3;
       continue;
     }
     std::size_t length;
-    const std::uint32_t cp = readCodePoint(text, i, &length);
+    std::uint32_t cp;
+    if (c >= 0xE0 && c < 0xF0 && i + 2 < n) {  // the common three-byte form, read in place
+      cp = ((c & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
+      length = 3;
+    } else {
+      cp = readCodePoint(text, i, &length);
+    }
     i += length;
+    if (cp < 0x10000) {
+      // Fast path: a BMP character whose bytes are known already.
+      const std::uint32_t entry = encodedBmp_[cp];
+      if (entry > 2) {
+        const unsigned count = entry >> 24;
+        for (unsigned k = count; k-- > 0;) *d++ = static_cast<char>((entry >> (8 * k)) & 0xFF);
+        continue;
+      }
+    }
+    // Slow path: ask iconv once, or write a character reference.
+    const std::size_t used = static_cast<std::size_t>(d - out.data());
+    out.resize(used);
     appendEncoded(out, cp);
+    const std::size_t now = out.size();
+    out.resize(now + (n - i) + 32);
+    d = out.data() + now;
+    end = out.data() + out.size();
   }
+  out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
 }  // namespace htmlbatch

@@ -29,7 +29,7 @@ std::size_t utf8SequenceLength(std::string_view bytes, std::size_t i) {
 }
 
 std::size_t validUtf8Prefix(std::string_view bytes) {
-  const char* s = bytes.data();
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (i < n) {
@@ -41,8 +41,15 @@ std::size_t validUtf8Prefix(std::string_view bytes) {
       i += 8;
     }
     if (i >= n) break;
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
+    const unsigned char b0 = s[i];
+    if (b0 < 0x80) {
       ++i;
+      continue;
+    }
+    // The common three-byte form (CJK text) checked in place; the rest by the full rules.
+    if (b0 >= 0xE1 && b0 <= 0xEC && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
+        (s[i + 2] & 0xC0) == 0x80) {
+      i += 3;
       continue;
     }
     const std::size_t len = utf8SequenceLength(bytes, i);
