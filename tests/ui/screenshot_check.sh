@@ -22,7 +22,8 @@ cat > "$folder/inside.sh" <<'INSIDE'
 set -u
 program=$1; shot=$2; folder=$3
 cd "$folder"
-"$program" 2> "$folder/stderr.txt" &
+# The X11 platform, even when the tests around run on the offscreen one.
+QT_QPA_PLATFORM=xcb "$program" 2> "$folder/stderr.txt" &
 pid=$!
 ok=1
 for _ in $(seq 1 300); do
