@@ -22,7 +22,11 @@ class ByteSetScanner {
     if (member_[byte]) return true;
     if (count_ == kMaxBytes) return false;
     member_[byte] = true;
-    bytes_[count_++] = byte;
+    bytes_[count_] = byte;
+#if defined(__SSE2__)
+    wanted_[count_] = _mm_set1_epi8(static_cast<char>(byte));
+#endif
+    ++count_;
     return true;
   }
 
@@ -33,8 +37,7 @@ class ByteSetScanner {
     std::size_t i = from;
 #if defined(__SSE2__)
     if (count_ > 0) {
-      __m128i wanted[kMaxBytes];
-      for (int k = 0; k < count_; ++k) wanted[k] = _mm_set1_epi8(static_cast<char>(bytes_[k]));
+      const __m128i* wanted = wanted_;
       while (i + 16 <= n) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         __m128i hit = _mm_cmpeq_epi8(block, wanted[0]);
@@ -52,6 +55,9 @@ class ByteSetScanner {
  private:
   std::array<bool, 256> member_{};
   std::array<unsigned char, kMaxBytes> bytes_{};
+#if defined(__SSE2__)
+  __m128i wanted_[kMaxBytes];  // each byte of the set, repeated across a vector
+#endif
   int count_ = 0;
 };
 

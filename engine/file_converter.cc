@@ -50,6 +50,12 @@ TextCodec* FileConverter::codec(const std::string& name, bool strictUtf8) {
   return slot.get();
 }
 
+const UnchangedLineFilter& FileConverter::filterFor(TextCodec& codec) {
+  auto& slot = filters_[&codec];
+  if (!slot) slot = std::make_unique<UnchangedLineFilter>(options_, codec);
+  return *slot;
+}
+
 FileReport FileConverter::convert(const std::filesystem::path& name) {
   FileReport report;
   report.name = name;
@@ -163,14 +169,21 @@ FileConverter::Pass FileConverter::convertOnce(int source, int output, TextCodec
   OutputWriter writer(output, codec, options_.trimAndJoin);
   writer.writeRaw(bom);
   pipeline_.reset();
+  const UnchangedLineFilter& filter = filterFor(codec);
+  const bool filtering = filter.usable();
 
   std::string_view bytes;
   LineReader::Status status;
   while ((status = reader.next(&bytes)) == LineReader::Status::kLine) {
-    line_.clear();
-    if (!codec.decode(bytes, line_)) return Pass::kNotUtf8;
-    pipeline_.apply(line_);
-    writer.write(line_);
+    if (filtering && codec.accepts(bytes) &&
+        filter.unchanged(bytes, pipeline_.uncommentState(), pipeline_.stripState())) {
+      writer.writeEncoded(bytes);  // no edit applies: the bytes go out as they came
+    } else {
+      line_.clear();
+      if (!codec.decode(bytes, line_)) return Pass::kNotUtf8;
+      pipeline_.apply(line_);
+      writer.write(line_);
+    }
     if (writer.failed()) break;  // the output is lost anyway; reading on would only cost time
     if (observer_ && reader.bytesRead() > reported_) {
       observer_->progress(reader.bytesRead() - reported_);

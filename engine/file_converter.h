@@ -19,6 +19,7 @@
 #include "line_pipeline.h"
 #include "run_observer.h"
 #include "text_codec.h"
+#include "unchanged_line_filter.h"
 
 namespace htmlbatch {
 
@@ -39,6 +40,7 @@ class FileConverter {
   Pass convertOnce(int source, int output, TextCodec& codec, std::size_t bomLength,
                    std::string_view bom, FileReport& report);
   TextCodec* codec(const std::string& name, bool strictUtf8);
+  const UnchangedLineFilter& filterFor(TextCodec& codec);
 
   const ConversionOptions& options_;
   const EncodingPolicy& policy_;
@@ -48,6 +50,7 @@ class FileConverter {
   LinePipeline pipeline_;
   std::set<std::pair<dev_t, ino_t>> sources_;
   std::map<std::pair<std::string, bool>, std::unique_ptr<TextCodec>> codecs_;
+  std::map<const TextCodec*, std::unique_ptr<UnchangedLineFilter>> filters_;
   std::string line_;            // the current decoded line, reused from line to line
   std::uint64_t reported_ = 0;  // bytes of the current file already reported as progress
   int errno_ = 0;

@@ -25,6 +25,7 @@ class LegacyCodec : public TextCodec {
   ~LegacyCodec() override;
 
   const std::string& name() const override { return name_; }
+  bool asciiTransparent() const override { return asciiIsAscii_; }
   bool decode(std::string_view bytes, std::string& out) override;
   void encode(std::string_view text, std::string& out) override;
 

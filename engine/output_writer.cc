@@ -56,6 +56,21 @@ void OutputWriter::write(std::string_view line) {
   flushIfFull();
 }
 
+void OutputWriter::writeEncoded(std::string_view bytes) {
+  if (!joined_) {
+    buffer_.append(bytes);
+    buffer_ += lineEnd_;
+  } else {
+    const std::size_t first = bytes.find_first_not_of(' ');
+    if (first != std::string_view::npos) {
+      const std::size_t last = bytes.find_last_not_of(' ');
+      buffer_.append(bytes.substr(first, last - first + 1));
+      buffer_ += space_;
+    }
+  }
+  flushIfFull();
+}
+
 void OutputWriter::flushIfFull() {
   if (buffer_.size() >= threshold_) flush();
 }

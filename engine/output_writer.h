@@ -23,6 +23,10 @@ class OutputWriter {
   // Writes one decoded line in the writer's form.
   void write(std::string_view line);
 
+  // Writes one line that is already in the file's encoding, in the writer's form. Only for codecs
+  // in which ASCII bytes are always ASCII characters, so spaces can be trimmed as bytes.
+  void writeEncoded(std::string_view bytes);
+
   // Writes what is buffered. False when any write failed; errorNumber() tells why.
   bool finish();
 

@@ -5,12 +5,11 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "byte_set_scanner.h"
 #include "conversion_options.h"
+#include "needle_set.h"
 
 namespace htmlbatch {
 
@@ -28,15 +27,11 @@ class ReplaceStage {
     std::string_view search;
     std::string_view replacement;
   };
-  // True when some pair's search text occurs in the line. One pass over the line with a filter on
-  // the first two bytes of the search texts, instead of one search per pair.
-  bool anyPairOccurs(std::string_view line) const;
-
   std::array<Pair, kReplacePairCount> pairs_{};
   std::size_t count_ = 0;
-  ByteSetScanner firstBytes_;                     // first bytes of all search texts
-  std::array<bool, 256> startsShort_{};           // first bytes of one-byte search texts
-  std::array<std::uint64_t, 1024> startsLong_{};  // first two bytes of longer search texts
+  // Finds out in one pass over the line whether any search text occurs, instead of one search
+  // per pair.
+  NeedleSet searches_;
 };
 
 // True when a search text is empty or holds nothing but spaces (code 32); such a pair never

@@ -24,6 +24,14 @@ class TextCodec {
   // then unspecified.
   virtual bool decode(std::string_view bytes, std::string& out) = 0;
 
+  // True when every ASCII character is written as the one byte of its value and a byte 0x20 at
+  // either end of a line is always a space, never part of another character (UTF-8, Big5 and most
+  // legacy sets; not UTF-16). Lines of such a codec can be handled as bytes where no edit applies.
+  virtual bool asciiTransparent() const { return false; }
+
+  // False when a strict codec would refuse these bytes (see decode); a cheap check.
+  virtual bool accepts(std::string_view /*bytes*/) const { return true; }
+
   // Appends the encoded form of decoded text to out. A character that the encoding cannot hold
   // (only possible in text the user typed) is written as an HTML character reference "&#N;".
   virtual void encode(std::string_view text, std::string& out) = 0;

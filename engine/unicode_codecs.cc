@@ -7,6 +7,10 @@
 
 namespace htmlbatch {
 
+bool Utf8Codec::accepts(std::string_view bytes) const {
+  return !strict_ || validUtf8Prefix(bytes) == bytes.size();
+}
+
 bool Utf8Codec::decode(std::string_view bytes, std::string& out) {
   std::size_t i = 0;
   while (i < bytes.size()) {

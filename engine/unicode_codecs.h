@@ -13,6 +13,8 @@ class Utf8Codec : public TextCodec {
  public:
   explicit Utf8Codec(bool strict) : strict_(strict) {}
   const std::string& name() const override { return name_; }
+  bool asciiTransparent() const override { return true; }
+  bool accepts(std::string_view bytes) const override;
   bool decode(std::string_view bytes, std::string& out) override;
   void encode(std::string_view text, std::string& out) override;
 
