@@ -1,7 +1,8 @@
 // NeedleSet answers one question fast: does any of a few byte strings occur in a line? It jumps
-// from one possible first byte to the next (ByteSetScanner) and compares only there. A needle may
-// ask for ASCII letters to match regardless of case. The replacement edit uses it to skip lines
-// in which no search text occurs; the unchanged-line filter uses it on undecoded lines.
+// from one place where a needle's first two bytes stand to the next (PrefixScanner) and compares
+// only there. A needle may ask for ASCII letters to match regardless of case. The replacement
+// edit uses it to skip lines in which no search text occurs; the unchanged-line filter uses it on
+// undecoded lines.
 #pragma once
 
 #include <array>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_set_scanner.h"
+#include "prefix_scanner.h"
 
 namespace htmlbatch {
 
@@ -18,11 +19,9 @@ class NeedleSet {
  public:
   static constexpr int kMaxNeedles = 32;
 
-  // Adds a non-empty needle. False when the set cannot take it (too many needles or too many
-  // different first bytes); the set is then unusable and occursIn() answers true for every line.
+  // Adds a non-empty needle. False when the set cannot take it (too many needles or prefixes);
+  // the set is then unusable and occursIn() answers true for every line.
   bool add(std::string_view needle, bool asciiCaseInsensitive = false);
-
-  bool empty() const { return needles_.empty(); }
 
   // True when some needle occurs in hay (or when the set is unusable).
   bool occursIn(std::string_view hay) const;
@@ -32,13 +31,10 @@ class NeedleSet {
     std::string bytes;
     bool foldAscii;
   };
-  bool matchesAt(const Needle& needle, const unsigned char* s, std::size_t room) const;
 
   std::vector<Needle> needles_;
-  ByteSetScanner firstBytes_;
+  PrefixScanner prefixes_;
   std::array<std::uint32_t, 256> startingWith_{};  // bit k: needle k may start with this byte
-  std::array<bool, 256> wholeNeedle_{};            // a one-byte needle is this byte
-  std::array<std::uint64_t, 1024> firstTwo_{};     // the first two bytes of longer needles
   bool unusable_ = false;
 };
 

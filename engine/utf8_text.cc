@@ -1,6 +1,11 @@
 #include "utf8_text.h"
 
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace htmlbatch {
 
@@ -33,28 +38,38 @@ std::size_t validUtf8Prefix(std::string_view bytes) {
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (i < n) {
-    // ASCII runs, eight bytes at a time.
+    // Whole blocks of ASCII are skipped sixteen (or eight) bytes at a time.
+#if defined(__SSE2__)
+    while (i + 16 <= n &&
+           _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))) == 0) {
+      i += 16;
+    }
+#else
     while (i + 8 <= n) {
       std::uint64_t word;
       std::memcpy(&word, s + i, 8);
       if (word & 0x8080808080808080ull) break;
       i += 8;
     }
-    if (i >= n) break;
-    const unsigned char b0 = s[i];
-    if (b0 < 0x80) {
-      ++i;
-      continue;
+#endif
+    // Then up to a block's worth of mixed text, character by character.
+    const std::size_t stop = std::min(n, i + 16);
+    while (i < stop) {
+      const unsigned char b0 = s[i];
+      if (b0 < 0x80) {
+        ++i;
+        continue;
+      }
+      // The common three-byte form (CJK text) checked in place; the rest by the full rules.
+      if (b0 >= 0xE1 && b0 <= 0xEC && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
+          (s[i + 2] & 0xC0) == 0x80) {
+        i += 3;
+        continue;
+      }
+      const std::size_t len = utf8SequenceLength(bytes, i);
+      if (len == 0) return i;
+      i += len;
     }
-    // The common three-byte form (CJK text) checked in place; the rest by the full rules.
-    if (b0 >= 0xE1 && b0 <= 0xEC && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
-        (s[i + 2] & 0xC0) == 0x80) {
-      i += 3;
-      continue;
-    }
-    const std::size_t len = utf8SequenceLength(bytes, i);
-    if (len == 0) return i;
-    i += len;
   }
   return n;
 }
