@@ -143,6 +143,15 @@ inline std::size_t asciiRun(const unsigned char* s, std::size_t n) {
   return i;
 }
 
+// Copies the run of ASCII bytes at s[i] to d and moves both past it; true when it ends the input.
+inline bool copyAsciiRun(const unsigned char* s, std::size_t n, std::size_t& i, char*& d) {
+  const std::size_t run = asciiRun(s + i, n - i);
+  std::memcpy(d, s + i, run);
+  d += run;
+  i += run;
+  return i == n;
+}
+
 }  // namespace
 
 bool LegacyCodec::decode(std::string_view bytes, std::string& out) {
@@ -155,13 +164,7 @@ bool LegacyCodec::decode(std::string_view bytes, std::string& out) {
   char* d = base + start;
   std::size_t i = 0;
   while (i < n) {
-    if (asciiIsAscii_) {
-      const std::size_t run = asciiRun(s + i, n - i);
-      std::memcpy(d, s + i, run);
-      d += run;
-      i += run;
-      if (i == n) break;
-    }
+    if (asciiIsAscii_ && copyAsciiRun(s, n, i, d)) break;
     const unsigned char b = s[i];
     const std::int32_t one = single_[b];
     if (one >= 0) {
@@ -263,13 +266,7 @@ void LegacyCodec::encode(std::string_view text, std::string& out) {
   char* end = out.data() + out.size();
   std::size_t i = 0;
   while (i < n) {
-    if (asciiIsAscii_) {
-      const std::size_t run = asciiRun(s + i, n - i);
-      std::memcpy(d, s + i, run);
-      d += run;
-      i += run;
-      if (i == n) break;
-    }
+    if (asciiIsAscii_ && copyAsciiRun(s, n, i, d)) break;
     if (end - d < 16) {
       const std::size_t used = static_cast<std::size_t>(d - out.data());
       out.resize(out.size() * 2 + 32);
