@@ -1,13 +1,23 @@
 // Fuzz target: the whole line pipeline with arbitrary options against the plain model of the
 // line edits. The options' texts are valid UTF-8 (as a user types them); the file is arbitrary
-// bytes, split into lines and decoded as UTF-8 or as CP950, so lines hold undecodable bytes too.
-// Every line and both comment states must agree with the model after every line.
+// bytes.
+//  - Line by line: the file is split into lines and decoded as UTF-8 or as CP950, so lines hold
+//    undecodable bytes too; every line and both comment states must agree with the model.
+//  - Whole file: a batch run converts the file on disk (choosing its encoding, passing lines that
+//    no edit can change straight through, writing plain or joined lines); the output must be the
+//    model's conversion, and the source must be unchanged.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <stdlib.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "batch_run.h"
 #include "conversion_options.h"
 #include "fuzz_check.h"
 #include "line_pipeline.h"
@@ -34,6 +44,81 @@ std::string consumeText(FuzzedDataProvider& in) {
   return typedText(in.ConsumeRandomLengthString(64));
 }
 
+htmlbatch::TextCodec& codecNamed(const std::string& name) {
+  static std::map<std::string, std::unique_ptr<htmlbatch::TextCodec>> codecs;
+  auto& slot = codecs[name];
+  if (!slot) slot = htmlbatch::makeCodec(name);
+  FUZZ_CHECK(slot);
+  return *slot;
+}
+
+// What a batch run must make of the file: its encoding chosen by the byte-order mark, else the
+// locale's legacy character set, else UTF-8 when the whole file is UTF-8 and CP950 when not; every
+// line converted by the model and written plain (ended by CR LF) or joined (trimmed, followed by
+// one space when not empty), in that encoding.
+std::string expectedOutput(const std::string& file, const htmlbatch::ConversionOptions& o,
+                           const htmlbatch::EncodingPolicy& policy) {
+  using namespace htmlbatch;
+  std::string name;
+  std::size_t bom = 0;
+  if (file.starts_with("\xEF\xBB\xBF")) {
+    name = "UTF-8";
+    bom = 3;
+  } else if (file.starts_with("\xFF\xFE")) {
+    name = "UTF-16LE";
+    bom = 2;
+  } else if (file.starts_with("\xFE\xFF")) {
+    name = "UTF-16BE";
+    bom = 2;
+  } else if (!policy.legacyCharset.empty()) {
+    name = policy.legacyCharset;
+  } else {
+    name = validUtf8Prefix(file) == file.size() ? "UTF-8" : "CP950";
+  }
+  TextCodec& codec = codecNamed(name);
+  testing::NaivePipeline model{o};
+  std::string out = file.substr(0, bom);
+  for (const auto& raw : testing::naiveSplitLines(std::string_view(file).substr(bom),
+                                                  codec.unitSize(), name == "UTF-16BE")) {
+    std::string decoded;
+    FUZZ_CHECK(codec.decode(raw.text, decoded));
+    std::string text = model.apply(decoded);
+    if (!o.trimAndJoin) {
+      codec.encode(text, out);
+      codec.encode("\r\n", out);
+    } else {
+      const std::size_t first = text.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      const std::size_t last = text.find_last_not_of(' ');
+      codec.encode(text.substr(first, last - first + 1), out);
+      codec.encode(" ", out);
+    }
+  }
+  return out;
+}
+
+std::string readWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  FUZZ_CHECK(in);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// A folder of this process's own for the whole-file runs, removed at exit.
+const std::filesystem::path& scratchFolder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "htmlbatch-fuzz-XXXXXX");
+    FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(scratchFolder(), ignored);
+    });
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.insertBefore = side == 1;
   o.insertAfter = side == 2;
   TextCodec& codec = in.ConsumeBool() ? *big5 : *utf8;
+  o.trimAndJoin = in.ConsumeBool();
+  static const char* const kLocales[] = {"", "BIG5", "GB18030", "EUC-JP"};
+  const EncodingPolicy policy{.legacyCharset = kLocales[in.ConsumeIntegralInRange(0, 3)]};
   o.restoreKeyword = consumeText(in);
   o.anchor = consumeText(in);
   o.insertText = consumeText(in);
@@ -74,5 +162,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(pipeline.uncommentState() == model.uncommentState);
     FUZZ_CHECK(pipeline.stripState() == model.stripState);
   }
+
+  const std::filesystem::path& folder = scratchFolder();
+  {
+    std::ofstream out(folder / "page.htm", std::ios::binary | std::ios::trunc);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    FUZZ_CHECK(out);
+  }
+  o.outputFolderName = "1";
+  BatchRun(policy).run(o, folder, {"page.htm"});
+  FUZZ_CHECK(readWhole(folder / "page.htm") == file);
+  FUZZ_CHECK(readWhole(folder / "1" / "page.htm") == expectedOutput(file, o, policy));
   return 0;
 }
