@@ -1,10 +1,12 @@
 #include "fault_site.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
+#include <stdexcept>
 
 #include "naive_line_split.h"
 
@@ -77,7 +79,40 @@ std::string describePath(const std::string& path) {
   return "other";
 }
 
-FaultSite::FaultSite() : site_(root_.path() / "site") { fs::create_directory(site_); }
+SmallDisk::SmallDisk(const std::string& at) : at_(at) {
+  fs::create_directory(at_);
+  mounted_ = ::mount("htmlbatch-test", at_.c_str(), "tmpfs", 0, "size=128k") == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+}
+
+FaultSite::FaultSite() {
+  std::error_code error;
+  const fs::path memory = "/dev/shm";
+  const fs::path parent = fs::is_directory(memory, error) && ::access(memory.c_str(), W_OK) == 0
+                              ? memory
+                              : fs::temp_directory_path();
+  std::string pattern = (parent / "htmlbatch-faults-XXXXXX").native();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
+  root_ = pattern;
+  site_ = root_ / "site";
+  fs::create_directory(site_);
+}
+
+FaultSite::~FaultSite() {
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(
+           root_, fs::directory_options::skip_permission_denied, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+  }
+  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(root_, ignored);
+}
 
 std::string FaultSite::sitePath(std::string_view name) const {
   return site_.native() + "/" + std::string(name);
@@ -93,7 +128,7 @@ void FaultSite::recordBefore(const std::string& outputFolderName,
   names_ = names;
   std::error_code ignored;
   for (auto it = fs::recursive_directory_iterator(
-           root(), fs::directory_options::skip_permission_denied, ignored);
+           root_, fs::directory_options::skip_permission_denied, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) {
       struct stat st;

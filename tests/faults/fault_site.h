@@ -26,9 +26,16 @@ std::string expectedConversion(std::string_view source);
 
 class FaultSite {
  public:
+  // Makes the root in a file system held in memory when there is one (/dev/shm), else in the
+  // temporary folder: the rows make and remove tens of thousands of files and hundreds of
+  // megabytes, which takes seconds in memory and can take minutes on a disk with a journal.
   FaultSite();
+  // Removes the root with everything in it, giving back permissions a row took away.
+  ~FaultSite();
+  FaultSite(const FaultSite&) = delete;
+  FaultSite& operator=(const FaultSite&) = delete;
 
-  const std::filesystem::path& root() const { return root_.path(); }
+  const std::filesystem::path& root() const { return root_; }
   const std::filesystem::path& site() const { return site_; }
   // The path text of a name in the site, joined with "/" as the engine joins it.
   std::string sitePath(std::string_view name) const;
@@ -46,12 +53,27 @@ class FaultSite {
   void checkAfter(const std::map<std::string, FileOutcome>& outcomes) const;
 
  private:
-  TempFolder root_;
+  std::filesystem::path root_;
   std::filesystem::path site_;
   std::string outputFolder_;
   std::vector<std::string> names_;
   std::map<std::filesystem::path, std::string> sources_;
   std::map<std::string, std::string> outputBefore_;  // by name: "" absent, else a description
+};
+
+// A small file system mounted on the output folder, taken away again at the end.
+class SmallDisk {
+ public:
+  // Makes the folder at and mounts a 128 KiB file system held in memory there, when permitted.
+  explicit SmallDisk(const std::string& at);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string at_;
+  bool mounted_ = false;
 };
 
 // "absent", "file", "link to TARGET", "folder" or "other" for what stands at path (not followed).

@@ -1,0 +1,90 @@
+// The window under the rows of the fault table: a run over each faulty folder, started by OK,
+// ends with the pointer restored and OK disabled, without a crash, every source byte-identical
+// and every output that exists a whole and correct conversion. Rows whose fault strikes while a
+// file is read need a run observer, which the window does not pass; they run in the fault table.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "control_lookup.h"
+#include "fake_platform.h"
+#include "fault_rows.h"
+#include "fault_site.h"
+#include "main_window.h"
+#include "window_test_support.h"
+
+namespace htmlbatch {
+namespace {
+
+using testing::FaultRow;
+using testing::FaultSite;
+
+class WindowFaultsTest : public ::testing::TestWithParam<FaultRow> {};
+
+TEST_P(WindowFaultsTest, RunEndsWithThePointerRestoredOkDisabledAndNothingLost) {
+  const FaultRow& row = GetParam();
+  if (row.permissions && ::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  FaultSite site;
+  std::unique_ptr<testing::SmallDisk> disk;
+  if (row.smallDisk) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    disk = std::make_unique<testing::SmallDisk>(site.sitePath("1"));
+    if (!disk->mounted()) GTEST_SKIP() << "mounting a small file system is not permitted here";
+  }
+  row.make(site);
+  if (HasFatalFailure()) return;
+
+  CurrentFolder cwd(site.site());
+  FakePlatform platform;
+  MainWindow window(platform);
+  window.show();
+  auto* check = findControl<QWidget>(&window, "Check1", 4);
+  auto* search = findControl<QLineEdit>(&window, "Text6", 0);
+  auto* replacement = findControl<QLineEdit>(&window, "Text7", 0);
+  auto* outputName = findControl<QLineEdit>(&window, "Text2");
+  auto* ok = findControl<QPushButton>(&window, "OK");
+  ASSERT_TRUE(check && search && replacement && outputName && ok);
+  QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+  QTest::keyClicks(search, "<cat>");
+  QTest::keyClicks(replacement, "<dog>");
+  outputName->selectAll();
+  QTest::keyClick(outputName, Qt::Key_Delete);
+  QTest::keyClicks(outputName, QString::fromStdString(row.outputFolder));
+  ASSERT_EQ(outputName->text().toStdString(), row.outputFolder);
+
+  const std::vector<std::string> names = entryNames(window.fileList());
+  ASSERT_EQ(names.size(), row.listed);
+  if (row.beforeRun) row.beforeRun(site);
+  if (HasFatalFailure()) return;
+  site.recordBefore(row.outputFolder, names);
+
+  platform.answers = {MessageAnswer::kOk};
+  QTest::mouseClick(ok, Qt::LeftButton);
+
+  EXPECT_EQ(platform.events, (std::vector<std::string>{"message", "busy", "default pointer"}));
+  EXPECT_FALSE(ok->isEnabled());
+  std::map<std::string, FileOutcome> outcomes;
+  for (const std::string& name : names) {
+    const auto special = row.notConverted.find(name);
+    outcomes[name] = special == row.notConverted.end() ? FileOutcome::kConverted : special->second;
+  }
+  site.checkAfter(outcomes);
+}
+
+std::vector<FaultRow> rowsWithoutAnObserver() {
+  std::vector<FaultRow> rows;
+  for (const FaultRow& row : testing::faultRows()) {
+    if (!row.whileReading) rows.push_back(row);
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WindowFaultsTest, ::testing::ValuesIn(rowsWithoutAnObserver()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace htmlbatch
