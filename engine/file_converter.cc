@@ -67,15 +67,18 @@ FileReport FileConverter::convert(const std::filesystem::path& name) {
 
   if (!isPlainName(name.native())) return fail(FileOutcome::kSkippedMissing, "not a file name");
   const std::string sourcePath = sourceFolder_ + "/" + name.native();
-  if (!FileExists(sourcePath)) return fail(FileOutcome::kSkippedMissing, "no such file");
-
   // Non-blocking, so that a FIFO standing under a listed name cannot hang the run.
   UniqueFd source(::open(sourcePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!source.valid()) return fail(FileOutcome::kReadFailed, systemErrorText(errno));
+  if (!source.valid()) {
+    const int err = errno;
+    if (!FileExists(sourcePath)) return fail(FileOutcome::kSkippedMissing, "no such file");
+    return fail(FileOutcome::kReadFailed, systemErrorText(err));
+  }
   struct stat sourceStat;
   if (::fstat(source.get(), &sourceStat) != 0) {
     return fail(FileOutcome::kReadFailed, systemErrorText(errno));
   }
+  if (S_ISDIR(sourceStat.st_mode)) return fail(FileOutcome::kSkippedMissing, "not a file");
   if (!S_ISREG(sourceStat.st_mode)) return fail(FileOutcome::kReadFailed, "not a regular file");
 
   // The output must never be a source: not this one, not another listed one, not through a link.
@@ -83,21 +86,24 @@ FileReport FileConverter::convert(const std::filesystem::path& name) {
   auto isSource = [&](const struct stat& st) {
     return sameFile(st, sourceStat) || sources_.count({st.st_dev, st.st_ino}) > 0;
   };
-  struct stat outputStat;
-  if (::stat(outputPath.c_str(), &outputStat) == 0 && isSource(outputStat)) {
-    return fail(FileOutcome::kSkippedOwnOutput, "the output is a source file");
-  }
   // Opened without truncating; emptied only once it is known not to be a source.
+  struct stat outputStat;
   UniqueFd output(
       ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
-  if (!output.valid()) return fail(FileOutcome::kWriteFailed, systemErrorText(errno));
+  if (!output.valid()) {
+    const int err = errno;
+    if (::stat(outputPath.c_str(), &outputStat) == 0 && isSource(outputStat)) {
+      return fail(FileOutcome::kSkippedOwnOutput, "the output is a source file");
+    }
+    return fail(FileOutcome::kWriteFailed, systemErrorText(err));
+  }
   if (::fstat(output.get(), &outputStat) != 0) {
     return fail(FileOutcome::kWriteFailed, systemErrorText(errno));
   }
   if (isSource(outputStat))
     return fail(FileOutcome::kSkippedOwnOutput, "the output is a source file");
   if (!S_ISREG(outputStat.st_mode)) return fail(FileOutcome::kWriteFailed, "not a regular file");
-  if (::ftruncate(output.get(), 0) != 0) {
+  if (outputStat.st_size != 0 && ::ftruncate(output.get(), 0) != 0) {
     return fail(FileOutcome::kWriteFailed, systemErrorText(errno));
   }
 
@@ -113,7 +119,7 @@ FileReport FileConverter::convert(const std::filesystem::path& name) {
   if (!current) {  // the locale's character set is unknown to the converter
     current = codec("UTF-8", true);
   }
-  pass = convertOnce(source.get(), output.get(), *current, choice.bomLength, bom, report);
+  pass = convertOnce(source.get(), output.get(), *current, choice.bomLength, bom, false, report);
   if (pass == Pass::kNotUtf8) {
     // Not UTF-8 after all: start again from the first byte in the fallback character set.
     if (::ftruncate(output.get(), 0) != 0 || ::lseek(output.get(), 0, SEEK_SET) != 0) {
@@ -122,7 +128,7 @@ FileReport FileConverter::convert(const std::filesystem::path& name) {
     } else {
       current = codec(kFallbackCharset, false);
       if (!current) current = codec("UTF-8", false);
-      pass = convertOnce(source.get(), output.get(), *current, 0, {}, report);
+      pass = convertOnce(source.get(), output.get(), *current, 0, {}, true, report);
     }
   }
   report.encoding = current->name();
@@ -159,14 +165,19 @@ FileReport FileConverter::convert(const std::filesystem::path& name) {
 
 FileConverter::Pass FileConverter::convertOnce(int source, int output, TextCodec& codec,
                                                std::size_t bomLength, std::string_view bom,
-                                               FileReport& report) {
-  if (::lseek(source, 0, SEEK_SET) != 0) {
+                                               bool rewind, FileReport& report) {
+  if (rewind && ::lseek(source, 0, SEEK_SET) != 0) {
     errno_ = errno;
     return Pass::kReadError;
   }
-  LineReader reader(source, codec.unitSize(), codec.name() == "UTF-16BE");
+  // A buffer that a very long line made large is not kept for the next file.
+  constexpr std::size_t kKeptBufferSize = 4 * 1024 * 1024;
+  if (readBuffer_.size() > kKeptBufferSize) std::string().swap(readBuffer_);
+  if (line_.capacity() > kKeptBufferSize) std::string().swap(line_);
+  if (writeBuffer_.capacity() > kKeptBufferSize) std::string().swap(writeBuffer_);
+  LineReader reader(source, codec.unitSize(), codec.name() == "UTF-16BE", readBuffer_);
   reader.skip(bomLength);
-  OutputWriter writer(output, codec, options_.trimAndJoin);
+  OutputWriter writer(output, codec, options_.trimAndJoin, writeBuffer_);
   writer.writeRaw(bom);
   pipeline_.reset();
   const UnchangedLineFilter& filter = filterFor(codec);

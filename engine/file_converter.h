@@ -38,7 +38,7 @@ class FileConverter {
  private:
   enum class Pass { kDone, kNotUtf8, kReadError, kWriteError };
   Pass convertOnce(int source, int output, TextCodec& codec, std::size_t bomLength,
-                   std::string_view bom, FileReport& report);
+                   std::string_view bom, bool rewind, FileReport& report);
   TextCodec* codec(const std::string& name, bool strictUtf8);
   const UnchangedLineFilter& filterFor(TextCodec& codec);
 
@@ -52,6 +52,8 @@ class FileConverter {
   std::map<std::pair<std::string, bool>, std::unique_ptr<TextCodec>> codecs_;
   std::map<const TextCodec*, std::unique_ptr<UnchangedLineFilter>> filters_;
   std::string line_;            // the current decoded line, reused from line to line
+  std::string readBuffer_;      // kept from file to file
+  std::string writeBuffer_;     // kept from file to file
   std::uint64_t reported_ = 0;  // bytes of the current file already reported as progress
   int errno_ = 0;
 };

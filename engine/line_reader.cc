@@ -8,7 +8,16 @@
 namespace htmlbatch {
 
 LineReader::LineReader(int fd, int unitSize, bool bigEndian, std::size_t bufferSize)
-    : fd_(fd), unit_(unitSize), bigEndian_(bigEndian), buffer_(bufferSize, '\0') {}
+    : fd_(fd),
+      unit_(unitSize),
+      bigEndian_(bigEndian),
+      ownBuffer_(bufferSize, '\0'),
+      buffer_(ownBuffer_) {}
+
+LineReader::LineReader(int fd, int unitSize, bool bigEndian, std::string& buffer)
+    : fd_(fd), unit_(unitSize), bigEndian_(bigEndian), buffer_(buffer) {
+  if (buffer_.size() < kBufferSize) buffer_.resize(kBufferSize);
+}
 
 bool LineReader::fill() {
   if (eof_ || errno_ != 0) return false;

@@ -15,7 +15,13 @@ class LineReader {
   enum class Status { kLine, kEnd, kError };
 
   // fd stays owned by the caller. unitSize is 1, or 2 for UTF-16 (bigEndian tells the byte order).
-  LineReader(int fd, int unitSize, bool bigEndian, std::size_t bufferSize = 256 * 1024);
+  LineReader(int fd, int unitSize, bool bigEndian, std::size_t bufferSize = kBufferSize);
+
+  // The same, reading through a buffer the caller keeps from file to file, so a run of many small
+  // files does not allocate and clear a new one for each.
+  LineReader(int fd, int unitSize, bool bigEndian, std::string& buffer);
+
+  static constexpr std::size_t kBufferSize = 256 * 1024;
 
   // Skips the first n bytes (a byte-order mark) before the first line.
   void skip(std::size_t n) { skip_ = n; }
@@ -36,7 +42,8 @@ class LineReader {
   int fd_;
   int unit_;
   bool bigEndian_;
-  std::string buffer_;
+  std::string ownBuffer_;
+  std::string& buffer_;
   std::size_t begin_ = 0;  // start of unread bytes in buffer_
   std::size_t end_ = 0;    // end of valid bytes in buffer_
   std::size_t skip_ = 0;

@@ -19,8 +19,14 @@ std::size_t characterBoundaryAtOrBefore(std::string_view text, std::size_t pos) 
 }  // namespace
 
 OutputWriter::OutputWriter(int fd, TextCodec& codec, bool joined, std::size_t bufferSize)
-    : fd_(fd), codec_(codec), joined_(joined), threshold_(bufferSize) {
-  buffer_.reserve(bufferSize + kSlice * 4 + 64);
+    : OutputWriter(fd, codec, joined, ownBuffer_) {
+  threshold_ = bufferSize;
+}
+
+OutputWriter::OutputWriter(int fd, TextCodec& codec, bool joined, std::string& buffer)
+    : fd_(fd), codec_(codec), joined_(joined), threshold_(kBufferSize), buffer_(buffer) {
+  buffer_.clear();
+  buffer_.reserve(threshold_ + kSlice * 4 + 64);
   codec_.encode("\r\n", lineEnd_);
   codec_.encode(" ", space_);
 }

@@ -15,7 +15,12 @@ namespace htmlbatch {
 class OutputWriter {
  public:
   // fd stays owned by the caller; codec must outlive the writer.
-  OutputWriter(int fd, TextCodec& codec, bool joined, std::size_t bufferSize = 256 * 1024);
+  OutputWriter(int fd, TextCodec& codec, bool joined, std::size_t bufferSize = kBufferSize);
+
+  // The same, collecting output in a buffer the caller keeps from file to file.
+  OutputWriter(int fd, TextCodec& codec, bool joined, std::string& buffer);
+
+  static constexpr std::size_t kBufferSize = 256 * 1024;
 
   // Writes bytes as they are (a byte-order mark).
   void writeRaw(std::string_view bytes);
@@ -42,7 +47,8 @@ class OutputWriter {
   TextCodec& codec_;
   bool joined_;
   std::size_t threshold_;
-  std::string buffer_;
+  std::string ownBuffer_;
+  std::string& buffer_;
   std::string lineEnd_;  // CR LF in the file's encoding
   std::string space_;    // " " in the file's encoding
   int errno_ = 0;
