@@ -328,8 +328,11 @@ def verdict(ok):
 def print_report(results, cg, args, sets, out):
     p = lambda s="": print(s, file=out)
     sed_v, cp_v = tool_versions()
-    p("htmlbatch benchmark  %s" % datetime.datetime.now().strftime("%Y-%m-%d %H:%M"))
-    p("commit: %s" % git_state())
+    p("htmlbatch benchmark  %s, started %s" % (datetime.datetime.now().strftime(
+        "%Y-%m-%d %H:%M"), args.started))
+    p("load average (1 min) at the start %.2f, at the end %.2f: other work on the machine makes "
+      "the times noisy, not the instruction count" % (args.load_start, os.getloadavg()[0]))
+    p("commit when the run started: %s" % args.commit)
     p("machine: %s, %d cores; %s; %s" % (cpu_model(), os.cpu_count(), sed_v, cp_v))
     p("locale for every tool: LC_ALL=%s; rounds: %d (median), tools alternating cp, sed, htmlbatch "
       "in each round after one warm-up run of each" % (args.locale, args.rounds))
@@ -429,6 +432,9 @@ def main():
     parser.add_argument("--json", help="also write the results to this file")
     args = parser.parse_args()
     args.rounds = args.rounds or (3 if args.quick else 5)
+    args.started = datetime.datetime.now().strftime("%H:%M")
+    args.load_start = os.getloadavg()[0]
+    args.commit = git_state()
     args.workloads = [w for w in args.workloads.split(",") if w]
     wanted = [s for s in args.only.split(",") if s]
     spec = SETS_QUICK if args.quick else SETS_FULL
