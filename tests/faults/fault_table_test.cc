@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -86,17 +87,17 @@ std::string runEngine(FaultSite& site, const FaultRow& row, const std::vector<fs
 
 void parseEngineResult(const std::string& text, std::map<std::string, FileOutcome>* outcomes,
                        std::string* messages) {
-  std::size_t at = 0;
-  while (at < text.size() && text.compare(at, 9, "messages\n") != 0) {
-    std::size_t next;
-    const int outcome = std::stoi(text.substr(at), &next);
-    at += next + 1;
-    const std::size_t length = std::stoul(text.substr(at), &next);
-    at += next + 1;
-    (*outcomes)[text.substr(at, length)] = static_cast<FileOutcome>(outcome);
+  const char* at = text.c_str();
+  const char* const end = at + text.size();
+  while (at < end && std::string_view(at, end - at).substr(0, 9) != "messages\n") {
+    char* next;
+    const long outcome = std::strtol(at, &next, 10);
+    const std::size_t length = std::strtoul(next + 1, &next, 10);
+    at = next + 1;
+    (*outcomes)[std::string(at, length)] = static_cast<FileOutcome>(outcome);
     at += length + 1;
   }
-  *messages = at < text.size() ? text.substr(at + 9) : "";
+  *messages = at < end ? std::string(at + 9, end) : "";
 }
 
 enum class FrontEnd { kEngine, kCli };
@@ -165,6 +166,7 @@ TEST_P(FaultTableTest, RunFinishesAndNothingIsLost) {
                    unprivileged);
     if (!cli.started) GTEST_SKIP() << "cannot become an unprivileged user here";
     ASSERT_TRUE(cli.exited) << "the run did not finish";
+    EXPECT_EQ(cli.errorText.find("Sanitizer"), std::string::npos) << cli.errorText;
     EXPECT_EQ(cli.exitCode, row.notConverted.empty() ? 0 : 1) << cli.errorText;
     outcomes = expected;
     messages = cli.errorText;
