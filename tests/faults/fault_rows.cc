@@ -165,6 +165,19 @@ std::vector<FaultRow> faultRows() {
                   .notConverted = {{"a.htm", FileOutcome::kSkippedOwnOutput},
                                    {"b.htm", FileOutcome::kSkippedOwnOutput}},
                   .listed = 3});
+  rows.push_back({.name = "OutputsLeftFromAnEarlierRunOrTakenByOtherKindsOfFile",
+                  .make =
+                      [](FaultSite& s) {
+                        makeABC(s);
+                        fs::create_directory(s.sitePath("1"));
+                        // Longer than the new conversion: nothing of it may remain.
+                        writeFile(s.sitePath("1/a.htm"), std::string(10000, 'z'));
+                        fs::create_directory(s.sitePath("1/b.htm"));
+                        ASSERT_EQ(::mkfifo(s.sitePath("1/c.html").c_str(), 0644), 0);
+                      },
+                  .notConverted = {{"b.htm", FileOutcome::kWriteFailed},
+                                   {"c.html", FileOutcome::kWriteFailed}},
+                  .listed = 3});
   rows.push_back({.name = "DiskFullWhileWriting",
                   .make =
                       [](FaultSite& s) {
@@ -207,8 +220,10 @@ std::vector<FaultRow> faultRows() {
                         std::string line(200u * 1024 * 1024, 'x');
                         line.replace(line.size() / 2, 5, "<cat>");
                         s.write("long.htm", line);
+                        // The next file is read through the buffers the long line made large.
+                        s.write("short.htm", "<p>after the long line<cat></p>\r\n<cat>");
                       },
-                  .listed = 1});
+                  .listed = 2});
   rows.push_back({.name = "BinaryFilesNamedAsPages",
                   .make =
                       [](FaultSite& s) {

@@ -127,10 +127,22 @@ void FaultSite::recordBefore(const std::string& outputFolderName,
   outputFolder_ = sitePath(outputFolderName);
   names_ = names;
   std::error_code ignored;
+  // A file left at an output path by an earlier run is no source (unless the output path names
+  // a source itself): the run may replace it.
+  std::set<fs::path> sources, staleOutputs;
+  for (const std::string& name : names)
+    sources.insert(fs::weakly_canonical(sitePath(name), ignored));
+  for (const std::string& name : names) {
+    const fs::path output = fs::weakly_canonical(outputFolder_ + "/" + name, ignored);
+    if (describePath(outputFolder_ + "/" + name) == "file" && sources.count(output) == 0) {
+      staleOutputs.insert(output);
+    }
+  }
   for (auto it = fs::recursive_directory_iterator(
            root_, fs::directory_options::skip_permission_denied, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) {
+    if (it->is_regular_file(ignored) && !it->is_symlink(ignored) &&
+        staleOutputs.count(fs::weakly_canonical(it->path(), ignored)) == 0) {
       struct stat st;
       // A file the row made unreadable is recorded by its size; it is compared the same way.
       if (::access(it->path().c_str(), R_OK) == 0) {
