@@ -299,9 +299,11 @@ def git_state():
         return subprocess.run(["git", "-C", REPO_DIR] + list(args), capture_output=True,
                               text=True).stdout.strip()
 
-    head = git("log", "-1", "--format=%h %s")
+    head = git("log", "-1", "--format=%h")
+    engine = git("log", "-1", "--format=%h %s", "--", "engine", "cli")
     dirty = git("status", "--porcelain", "--", "engine", "cli")
-    return head + (" (engine/cli with uncommitted changes)" if dirty else "")
+    return "%s; last change of engine/cli: %s%s" % (
+        head, engine, " (and uncommitted changes)" if dirty else "")
 
 
 def tool_versions():
