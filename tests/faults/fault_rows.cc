@@ -161,10 +161,13 @@ std::vector<FaultRow> faultRows() {
                         fs::create_directory(s.sitePath("1"));
                         fs::create_symlink("../a.htm", s.sitePath("1/a.htm"));
                         fs::create_symlink(s.sitePath("c.html"), s.sitePath("1/b.htm"));
+                        s.write("d.htm", "<p>d<cat></p>");
+                        fs::create_hard_link(s.sitePath("a.htm"), s.sitePath("1/d.htm"));
                       },
                   .notConverted = {{"a.htm", FileOutcome::kSkippedOwnOutput},
-                                   {"b.htm", FileOutcome::kSkippedOwnOutput}},
-                  .listed = 3});
+                                   {"b.htm", FileOutcome::kSkippedOwnOutput},
+                                   {"d.htm", FileOutcome::kSkippedOwnOutput}},
+                  .listed = 4});
   rows.push_back({.name = "OutputsLeftFromAnEarlierRunOrTakenByOtherKindsOfFile",
                   .make =
                       [](FaultSite& s) {
