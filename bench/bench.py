@@ -462,6 +462,13 @@ def main():
             sets[name] = cs
             for w in args.workloads:
                 results.append(runner.measure(cs, w, args.rounds))
+                r = results[-1]
+                log("  %s/%s medians: cp %.3f s  sed %.3f s  htmlbatch %.3f s  (hb peak %.1f MB)" % (
+                    name, w, r["cp"]["median"], r["sed"]["median"], r["htmlbatch"]["median"],
+                    r["htmlbatch"]["rss_mb"]))
+                if args.json:  # kept up to date, so an interrupted run keeps what it measured
+                    with open(args.json, "w") as f:
+                        json.dump({"results": results}, f, indent=1)
     cg = None
     if not args.no_callgrind:
         log("callgrind: all five edits on the fixed 2 MB set")
