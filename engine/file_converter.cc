@@ -186,12 +186,12 @@ FileConverter::Pass FileConverter::convertOnce(int source, int output, TextCodec
   std::string_view bytes;
   LineReader::Status status;
   while ((status = reader.next(&bytes)) == LineReader::Status::kLine) {
-    if (filtering && codec.accepts(bytes) &&
-        filter.unchanged(bytes, pipeline_.uncommentState(), pipeline_.stripState())) {
+    if (!codec.accepts(bytes)) return Pass::kNotUtf8;
+    if (filtering && filter.unchanged(bytes, pipeline_.uncommentState(), pipeline_.stripState())) {
       writer.writeEncoded(bytes);  // no edit applies: the bytes go out as they came
     } else {
       line_.clear();
-      if (!codec.decode(bytes, line_)) return Pass::kNotUtf8;
+      codec.decodeAccepted(bytes, line_);
       pipeline_.apply(line_);
       writer.write(line_);
     }

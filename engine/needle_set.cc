@@ -1,5 +1,6 @@
 #include "needle_set.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace htmlbatch {
@@ -14,16 +15,6 @@ std::array<unsigned char, 2> variants(unsigned char c, bool foldAscii) {
   return {lower, lower >= 'a' && lower <= 'z' ? static_cast<unsigned char>(lower - 32) : lower};
 }
 
-bool matchesAt(std::string_view needle, bool foldAscii, const unsigned char* s, std::size_t room) {
-  const std::size_t n = needle.size();
-  if (n > room) return false;
-  if (!foldAscii) return std::memcmp(s, needle.data(), n) == 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    if (lowerAscii(s[k]) != lowerAscii(static_cast<unsigned char>(needle[k]))) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool NeedleSet::add(std::string_view needle, bool asciiCaseInsensitive) {
@@ -31,9 +22,10 @@ bool NeedleSet::add(std::string_view needle, bool asciiCaseInsensitive) {
     unusable_ = true;
     return false;
   }
+  const std::uint32_t bit = std::uint32_t{1} << needles_.size();
   for (unsigned char first :
        variants(static_cast<unsigned char>(needle[0]), asciiCaseInsensitive)) {
-    startingWith_[first] |= std::uint32_t{1} << needles_.size();
+    startingWith_[first] |= bit;
     if (needle.size() == 1) {
       if (!prefixes_.addByte(first)) unusable_ = true;
       continue;
@@ -41,10 +33,39 @@ bool NeedleSet::add(std::string_view needle, bool asciiCaseInsensitive) {
     for (unsigned char second :
          variants(static_cast<unsigned char>(needle[1]), asciiCaseInsensitive)) {
       if (!prefixes_.addPair(first, second)) unusable_ = true;
+      startingWithPair_[slotOf(first, second)] |= bit;
     }
   }
-  needles_.push_back({std::string(needle), asciiCaseInsensitive});
+  if (needle.size() == 1) singles_ |= bit;
+  Needle entry{std::string(needle), asciiCaseInsensitive};
+  const std::size_t headLength = std::min<std::size_t>(needle.size(), 8);
+  std::memcpy(&entry.head, needle.data(), headLength);
+  entry.headMask = headLength == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * headLength)) - 1;
+  needles_.push_back(std::move(entry));
   return !unusable_;
+}
+
+bool NeedleSet::matchesAt(const Needle& needle, const unsigned char* s, std::size_t room) {
+  const std::size_t n = needle.bytes.size();
+  if (n > room) return false;
+  if (!needle.foldAscii) {
+    if (room >= 8) {  // most needles are short: one comparison of eight bytes settles it
+      std::uint64_t word;
+      std::memcpy(&word, s, 8);
+      if (((word ^ needle.head) & needle.headMask) != 0) return false;
+      if (n <= 8) return true;
+    }
+    return std::memcmp(s, needle.bytes.data(), n) == 0;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (lowerAscii(s[k]) != lowerAscii(static_cast<unsigned char>(needle.bytes[k]))) return false;
+  }
+  return true;
+}
+
+std::uint32_t NeedleSet::candidatesAt(const unsigned char* s, std::size_t room) const {
+  const std::uint32_t longer = room >= 2 ? startingWithPair_[slotOf(s[0], s[1])] : 0;
+  return startingWith_[s[0]] & (singles_ | longer);
 }
 
 bool NeedleSet::occursIn(std::string_view hay) const {
@@ -53,9 +74,10 @@ bool NeedleSet::occursIn(std::string_view hay) const {
   const auto* s = reinterpret_cast<const unsigned char*>(hay.data());
   const std::size_t n = hay.size();
   for (std::size_t i = prefixes_.next(s, n, 0); i < n; i = prefixes_.next(s, n, i + 1)) {
-    for (std::uint32_t bits = startingWith_[s[i]]; bits != 0; bits &= bits - 1) {
-      const Needle& needle = needles_[static_cast<std::size_t>(__builtin_ctz(bits))];
-      if (matchesAt(needle.bytes, needle.foldAscii, s + i, n - i)) return true;
+    for (std::uint32_t bits = candidatesAt(s + i, n - i); bits != 0; bits &= bits - 1) {
+      if (matchesAt(needles_[static_cast<std::size_t>(__builtin_ctz(bits))], s + i, n - i)) {
+        return true;
+      }
     }
   }
   return false;

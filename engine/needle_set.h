@@ -27,14 +27,29 @@ class NeedleSet {
   bool occursIn(std::string_view hay) const;
 
  private:
+  static constexpr std::size_t kSlots = 4096;
+
   struct Needle {
     std::string bytes;
     bool foldAscii;
+    std::uint64_t head = 0;  // the first (up to) eight bytes, for a quick first comparison
+    std::uint64_t headMask = 0;
   };
+
+  // The slot of a needle's first two bytes. Pairs may share a slot, which only ever adds needles
+  // to compare.
+  static std::size_t slotOf(unsigned char first, unsigned char second) {
+    return (first ^ (static_cast<std::size_t>(second) << 4)) & (kSlots - 1);
+  }
+  static bool matchesAt(const Needle& needle, const unsigned char* s, std::size_t room);
+  // The needles that may start at s: bit k for needle k.
+  std::uint32_t candidatesAt(const unsigned char* s, std::size_t room) const;
 
   std::vector<Needle> needles_;
   PrefixScanner prefixes_;
-  std::array<std::uint32_t, 256> startingWith_{};  // bit k: needle k may start with this byte
+  std::array<std::uint32_t, 256> startingWith_{};         // bit k: needle k may start with it
+  std::array<std::uint32_t, kSlots> startingWithPair_{};  // the same for the first two bytes
+  std::uint32_t singles_ = 0;                             // needles of one byte
   bool unusable_ = false;
 };
 

@@ -32,6 +32,9 @@ class TextCodec {
   // False when a strict codec would refuse these bytes (see decode); a cheap check.
   virtual bool accepts(std::string_view /*bytes*/) const { return true; }
 
+  // decode() for bytes that accepts() has said yes to; a strict codec need not check them again.
+  virtual void decodeAccepted(std::string_view bytes, std::string& out) { decode(bytes, out); }
+
   // Appends the encoded form of decoded text to out. A character that the encoding cannot hold
   // (only possible in text the user typed) is written as an HTML character reference "&#N;".
   virtual void encode(std::string_view text, std::string& out) = 0;

@@ -11,6 +11,14 @@ bool Utf8Codec::accepts(std::string_view bytes) const {
   return !strict_ || validUtf8Prefix(bytes) == bytes.size();
 }
 
+void Utf8Codec::decodeAccepted(std::string_view bytes, std::string& out) {
+  if (strict_) {
+    out.append(bytes);  // checked to be UTF-8 already: the text is the bytes
+  } else {
+    decode(bytes, out);
+  }
+}
+
 bool Utf8Codec::decode(std::string_view bytes, std::string& out) {
   std::size_t i = 0;
   while (i < bytes.size()) {

@@ -15,6 +15,7 @@ class Utf8Codec : public TextCodec {
   const std::string& name() const override { return name_; }
   bool asciiTransparent() const override { return true; }
   bool accepts(std::string_view bytes) const override;
+  void decodeAccepted(std::string_view bytes, std::string& out) override;
   bool decode(std::string_view bytes, std::string& out) override;
   void encode(std::string_view text, std::string& out) override;
 

@@ -60,9 +60,17 @@ std::size_t validUtf8Prefix(std::string_view bytes) {
         ++i;
         continue;
       }
-      // The common three-byte form (CJK text) checked in place; the rest by the full rules.
-      if (b0 >= 0xE1 && b0 <= 0xEC && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
-          (s[i + 2] & 0xC0) == 0x80) {
+      // The common three-byte form (CJK text, lead E1 to EC: no overlong form, no surrogate)
+      // checked with one load; the rest by the full rules.
+      if (i + 4 <= n) {
+        std::uint32_t word;
+        std::memcpy(&word, s + i, 4);
+        if ((word & 0x00C0C0F0u) == 0x008080E0u && b0 != 0xE0 && b0 < 0xED) {
+          i += 3;
+          continue;
+        }
+      } else if (b0 >= 0xE1 && b0 <= 0xEC && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
+                 (s[i + 2] & 0xC0) == 0x80) {
         i += 3;
         continue;
       }
