@@ -105,15 +105,12 @@ std::string readWhole(const std::filesystem::path& path) {
   return content.str();
 }
 
-// A folder of this process's own for the whole-file runs, removed at exit.
+// A folder of this process's own for the whole-file runs, in the temporary folder (fuzz/run
+// gives each run one of its own and removes it afterwards).
 const std::filesystem::path& scratchFolder() {
   static const std::filesystem::path folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "htmlbatch-fuzz-XXXXXX");
     FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(scratchFolder(), ignored);
-    });
     return std::filesystem::path(pattern);
   }();
   return folder;
