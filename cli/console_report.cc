@@ -1,9 +1,36 @@
 #include "console_report.h"
 
+#include <string>
+
 namespace htmlbatch {
 namespace {
 
 double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// A file name as it can stand in a one-line message: control characters and the backslash are
+// written as escapes ("\n", "\x1b"), every other byte as it is.
+std::string printableName(const std::string& name) {
+  std::string out;
+  for (const char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (b < 0x20 || b == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", b);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -24,7 +51,8 @@ void ConsoleReport::fileDone(const FileReport& report) {
     ++notConverted_;
     if (lineShown_) std::fputc('\n', err_);
     lineShown_ = false;
-    std::fprintf(err_, "htmlbatch-cli: %s: %s", report.name.c_str(), describe(report.outcome));
+    std::fprintf(err_, "htmlbatch-cli: %s: %s", printableName(report.name.native()).c_str(),
+                 describe(report.outcome));
     if (!report.detail.empty()) std::fprintf(err_, " (%s)", report.detail.c_str());
     std::fputc('\n', err_);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -59,6 +60,17 @@ TEST(CliRunTest, NamesWhatItSkippedAndExitsWithOne) {
             "output is a source file)\n");
   EXPECT_EQ(readFile(site / "a.htm"), "a");
   EXPECT_EQ(readFile(site / "out" / "b.htm"), "b ");
+}
+
+TEST(CliRunTest, ANameWithALineBreakStaysOnOneMessageLine) {
+  TempFolder scratch, site;
+  writeFile(site / "two\nlines.htm", "a");
+  fs::create_directory(site / "out");
+  fs::create_symlink(site / "two\nlines.htm", site / "out" / "two\nlines.htm");
+  const Result r = runCli("-o out --trim-join '" + site.path().string() + "'", scratch);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("htmlbatch-cli: two\\nlines.htm: skipped", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
 }
 
 TEST(CliRunTest, UsageErrorsExitWithTwo) {
