@@ -124,14 +124,14 @@ def human_size(n):
 class CorpusSet:
     """One generated set: a folder of pages, reused while its seed and sizes stay the same."""
 
-    def __init__(self, root, seed, name, spec):
-        key = "-".join("%s%s" % (k, v) for k, v in sorted(spec.items()))
+    def __init__(self, root, seed, name, sizes):
+        key = "-".join("%s%s" % (k, v) for k, v in sorted(sizes.items()))
         self.name = name
         self.dir = os.path.join(root, "s%d-%s-%s" % (seed, name, key))
         self.pages = os.path.join(self.dir, "pages")
         self.marker = os.path.join(self.dir, "complete.json")
         self.seed = seed
-        self.spec = spec
+        self.sizes = sizes
 
     def ensure(self, log):
         if os.path.exists(self.marker):
@@ -142,7 +142,7 @@ class CorpusSet:
         else:
             shutil.rmtree(self.dir, ignore_errors=True)
             start = time.perf_counter()
-            files, size = corpus.Corpus(self.seed).write_set(self.pages, self.name, **self.spec)
+            files, size = corpus.Corpus(self.seed).write_set(self.pages, self.name, **self.sizes)
             with open(self.marker, "w") as f:
                 json.dump({"files": files, "bytes": size}, f)
             log("corpus %s: generated %d files, %s in %.0f s into %s" % (
@@ -439,12 +439,12 @@ def main():
     args.commit = git_state()
     args.workloads = [w for w in args.workloads.split(",") if w]
     wanted = [s for s in args.only.split(",") if s]
-    spec = SETS_QUICK if args.quick else SETS_FULL
+    sizes = SETS_QUICK if args.quick else SETS_FULL
     for w in args.workloads:
         if w not in WORKLOADS:
             parser.error("unknown workload %s" % w)
     for s in wanted:
-        if s not in spec:
+        if s not in sizes:
             parser.error("unknown set %s" % s)
     for tool in ("/usr/bin/time", shutil.which("sed"), shutil.which("valgrind")):
         if not tool or not os.path.exists(tool):
@@ -457,7 +457,7 @@ def main():
     results = []
     if not args.callgrind_only:
         for name in wanted:
-            cs = CorpusSet(args.corpus_dir, args.seed, name, spec[name])
+            cs = CorpusSet(args.corpus_dir, args.seed, name, sizes[name])
             cs.ensure(log)
             sets[name] = cs
             for w in args.workloads:

@@ -73,7 +73,9 @@ inline constexpr std::array<ControlSpec, 21> kControlTable{{
 // clang-format on
 
 // True for the three controls that repeat once per replacement row.
-constexpr bool isReplacementRow(const ControlSpec& spec) { return spec.tabOrder == kRowTabOrder; }
+constexpr bool isReplacementRow(const ControlSpec& design) {
+  return design.tabOrder == kRowTabOrder;
+}
 
 // The tab order of a replacement-row control. Row 0 runs Text6, Text7, Label2; every later row
 // runs Text7, Text6, Label2.
@@ -86,8 +88,8 @@ constexpr int replacementRowTabOrder(std::string_view name, int row) {
 
 // The caption the design gives the control name (with index, for arrays); "" when there is none.
 constexpr const char* designCaption(std::string_view name, int index = kNoIndex) {
-  for (const ControlSpec& spec : kControlTable) {
-    if (name == spec.name && index == spec.index) return spec.caption;
+  for (const ControlSpec& design : kControlTable) {
+    if (name == design.name && index == design.index) return design.caption;
   }
   return "";
 }

@@ -60,10 +60,10 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QWidget(parent), p
   Form_Load();
 }
 
-QWidget* MainWindow::createControl(const ControlSpec& spec, int row, QWidget* container) {
-  const QString caption = QString::fromUtf8(spec.caption);
+QWidget* MainWindow::createControl(const ControlSpec& design, int row, QWidget* container) {
+  const QString caption = QString::fromUtf8(design.caption);
   QWidget* w = nullptr;
-  switch (spec.kind) {
+  switch (design.kind) {
     case ControlKind::kDriveList:
       w = new DriveList(container);
       break;
@@ -117,26 +117,26 @@ QWidget* MainWindow::createControl(const ControlSpec& spec, int row, QWidget* co
       w = new QRadioButton(caption, container);
       break;
   }
-  w->setObjectName(QString::fromLatin1(spec.name));
-  const int index = isReplacementRow(spec) ? row : spec.index;
+  w->setObjectName(QString::fromLatin1(design.name));
+  const int index = isReplacementRow(design) ? row : design.index;
   if (index != kNoIndex) w->setProperty(kIndexProperty, index);
-  const int top = spec.top + (isReplacementRow(spec) ? kRowStepTwips * row : 0);
-  w->setGeometry(twipsToPixels(spec.left, dpi_), twipsToPixels(top, dpi_),
-                 twipsToPixels(spec.width, dpi_), twipsToPixels(spec.height, dpi_));
+  const int top = design.top + (isReplacementRow(design) ? kRowStepTwips * row : 0);
+  w->setGeometry(twipsToPixels(design.left, dpi_), twipsToPixels(top, dpi_),
+                 twipsToPixels(design.width, dpi_), twipsToPixels(design.height, dpi_));
   return w;
 }
 
 void MainWindow::buildControls() {
   std::map<std::string, QWidget*> containers;
   std::vector<std::pair<int, QWidget*>> tabOrder;
-  for (const ControlSpec& spec : kControlTable) {
-    QWidget* container = spec.container ? containers.at(spec.container) : this;
-    const int rows = isReplacementRow(spec) ? kReplacementRows : 1;
+  for (const ControlSpec& design : kControlTable) {
+    QWidget* container = design.container ? containers.at(design.container) : this;
+    const int rows = isReplacementRow(design) ? kReplacementRows : 1;
     for (int row = 0; row < rows; ++row) {
-      QWidget* w = createControl(spec, row, container);
-      if (spec.kind == ControlKind::kGroupBox) containers[spec.name] = w;
+      QWidget* w = createControl(design, row, container);
+      if (design.kind == ControlKind::kGroupBox) containers[design.name] = w;
       const int order =
-          isReplacementRow(spec) ? replacementRowTabOrder(spec.name, row) : spec.tabOrder;
+          isReplacementRow(design) ? replacementRowTabOrder(design.name, row) : design.tabOrder;
       tabOrder.emplace_back(order, w);
     }
   }

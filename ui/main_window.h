@@ -42,7 +42,7 @@ class MainWindow : public QWidget {
  private:
   void buildControls();
   void connectHandlers();
-  QWidget* createControl(const ControlSpec& spec, int row, QWidget* container);
+  QWidget* createControl(const ControlSpec& design, int row, QWidget* container);
 
   // Handlers, one per control and event.
   void Form_Load();

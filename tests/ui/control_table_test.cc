@@ -135,12 +135,12 @@ TEST_F(ControlTableTest, GeometryAt96Dpi) {
 
 TEST_F(ControlTableTest, EveryControlHasItsOwnDesignName) {
   std::set<QString> names;
-  for (const ControlSpec& spec : kControlTable) {
-    const int rows = isReplacementRow(spec) ? kReplacementRows : 1;
+  for (const ControlSpec& control : kControlTable) {
+    const int rows = isReplacementRow(control) ? kReplacementRows : 1;
     for (int row = 0; row < rows; ++row) {
       const QWidget* w =
-          findControl(&window_, spec.name, isReplacementRow(spec) ? row : spec.index);
-      ASSERT_NE(w, nullptr) << spec.name << " " << row;
+          findControl(&window_, control.name, isReplacementRow(control) ? row : control.index);
+      ASSERT_NE(w, nullptr) << control.name << " " << row;
       EXPECT_TRUE(names.insert(designName(w)).second) << designName(w).toStdString();
     }
   }
