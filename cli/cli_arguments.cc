@@ -1,7 +1,5 @@
 #include "cli_arguments.h"
 
-#include <iconv.h>
-
 #include <functional>
 #include <map>
 
@@ -17,18 +15,7 @@ bool toUtf8(const std::string& localeText, const EncodingPolicy& policy, std::st
     *utf8 = localeText;
     return validUtf8Prefix(localeText) == localeText.size();
   }
-  iconv_t cd = ::iconv_open("UTF-8", policy.legacyCharset.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string out(localeText.size() * 4 + 8, '\0');
-  char* in = const_cast<char*>(localeText.data());
-  std::size_t inLeft = localeText.size();
-  char* outPtr = out.data();
-  std::size_t outLeft = out.size();
-  const bool ok = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
-  ::iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  *utf8 = out;
-  return ok;
+  return convertCharset(localeText, policy.legacyCharset.c_str(), "UTF-8", utf8);
 }
 
 }  // namespace

@@ -20,21 +20,28 @@ EncodingPolicy EncodingPolicy::fromLocale() {
   return policy;
 }
 
-std::string EncodingPolicy::fileSystemName(std::string_view utf8) const {
-  if (legacyCharset.empty() || utf8.empty()) return std::string(utf8);
-  iconv_t cd = ::iconv_open(legacyCharset.c_str(), "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(utf8);
-  std::string out(utf8.size() * 4 + 8, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  char* outPtr = out.data();
-  std::size_t outLeft = out.size();
+bool convertCharset(std::string_view text, const char* from, const char* to, std::string* out) {
+  iconv_t cd = ::iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  out->assign(text.size() * 4 + 8, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* outPtr = out->data();
+  std::size_t outLeft = out->size();
   const bool ok = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
                   ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
   ::iconv_close(cd);
-  if (!ok) return std::string(utf8);
-  out.resize(out.size() - outLeft);
-  return out;
+  out->resize(out->size() - outLeft);
+  return ok;
+}
+
+std::string EncodingPolicy::fileSystemName(std::string_view utf8) const {
+  std::string converted;
+  if (legacyCharset.empty() || utf8.empty() ||
+      !convertCharset(utf8, "UTF-8", legacyCharset.c_str(), &converted)) {
+    return std::string(utf8);
+  }
+  return converted;
 }
 
 }  // namespace htmlbatch

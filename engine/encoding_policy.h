@@ -20,6 +20,10 @@ struct EncodingPolicy {
   std::string fileSystemName(std::string_view utf8) const;
 };
 
+// Converts text between two character sets with the system's converter. False (and out
+// unspecified) when a set is unknown or the text does not convert whole.
+bool convertCharset(std::string_view text, const char* from, const char* to, std::string* out);
+
 // The fallback for files that are not valid UTF-8 when the locale is not a legacy one.
 inline constexpr const char* kFallbackCharset = "CP950";
 

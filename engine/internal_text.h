@@ -14,12 +14,21 @@
 
 namespace htmlbatch {
 
+// Writes the unit that stands for an undecodable source byte at d (three bytes) and moves d past
+// it.
+inline void putRawByte(char*& d, unsigned char byte) {
+  const std::uint32_t cp = 0xDC00u + byte;
+  *d++ = static_cast<char>(0xE0 | (cp >> 12));
+  *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+}
+
 // Appends the unit that stands for an undecodable source byte.
 inline void appendRawByte(std::string& out, unsigned char byte) {
-  const std::uint32_t cp = 0xDC00u + byte;
-  out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-  out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-  out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  char unit[3];
+  char* end = unit;
+  putRawByte(end, byte);
+  out.append(unit, end);
 }
 
 // True when the three bytes at s[i] are such a unit; *byte receives the source byte.

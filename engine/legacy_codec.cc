@@ -108,28 +108,6 @@ const std::array<std::int32_t, 256>& LegacyCodec::row(unsigned char lead) {
 
 namespace {
 
-// Writes one code point as UTF-8 at d and moves d past it.
-inline void putUtf8(char*& d, std::uint32_t cp) {
-  if (cp < 0x80) {
-    *d++ = static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    *d++ = static_cast<char>(0xC0 | (cp >> 6));
-    *d++ = static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    *d++ = static_cast<char>(0xE0 | (cp >> 12));
-    *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *d++ = static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    *d++ = static_cast<char>(0xF0 | (cp >> 18));
-    *d++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *d++ = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Writes the unit that stands for an undecodable byte (see internal_text.h).
-inline void putRawByte(char*& d, unsigned char byte) { putUtf8(d, 0xDC00u + byte); }
-
 // Length of the run of ASCII bytes at s, looking at eight bytes at a time.
 inline std::size_t asciiRun(const unsigned char* s, std::size_t n) {
   std::size_t i = 0;

@@ -17,6 +17,7 @@
 #include "file_list.h"
 #include "folder_list.h"
 #include "main_window.h"
+#include "window_fixture.h"
 #include "window_test_support.h"
 
 namespace htmlbatch {
@@ -25,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-class BrowsingTest : public ::testing::Test {
+class BrowsingTest : public WindowFixture {
  protected:
   BrowsingTest() {
     for (const char* name : {"b.htm", "A.HTML", "a.htm", "notes.txt", ".hidden.htm", "sub/c.htm",
@@ -34,19 +35,6 @@ class BrowsingTest : public ::testing::Test {
     }
   }
 
-  MainWindow& window() {
-    if (!window_) {
-      window_ = std::make_unique<MainWindow>(platform_);
-      window_->show();
-    }
-    return *window_;
-  }
-  template <typename W = QWidget>
-  W* control(const char* name, int index = kNoIndex) {
-    W* w = findControl<W>(&window(), name, index);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
   FolderList* dir1() { return control<FolderList>("Dir1"); }
   FileList* file1() { return control<FileList>("File1"); }
   DriveList* drive1() { return control<DriveList>("Drive1"); }
@@ -59,11 +47,6 @@ class BrowsingTest : public ::testing::Test {
     dir1()->setCurrentItem(items.front());
     QTest::keyClick(dir1(), Qt::Key_Return);
   }
-
-  ScopedFolder tree_;
-  CurrentFolder cwd_{tree_.path()};
-  FakePlatform platform_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(BrowsingTest, StartsOnTheCurrentFolder) {

@@ -16,6 +16,7 @@
 #include "file_list.h"
 #include "folder_list.h"
 #include "main_window.h"
+#include "window_fixture.h"
 #include "window_test_support.h"
 
 namespace htmlbatch {
@@ -34,21 +35,8 @@ std::set<std::string> namesIn(const fs::path& folder) {
   return names;
 }
 
-class RunCommandTest : public ::testing::Test {
+class RunCommandTest : public WindowFixture {
  public:  // the scenarios below drive the window through these
-  MainWindow& window() {
-    if (!window_) {
-      window_ = std::make_unique<MainWindow>(platform_);
-      window_->show();
-    }
-    return *window_;
-  }
-  template <typename W = QWidget>
-  W* control(const char* name, int index = kNoIndex) {
-    W* w = findControl<W>(&window(), name, index);
-    EXPECT_NE(w, nullptr) << name << " " << index;
-    return w;
-  }
   // Clicks a check box or option button on its indicator, as a user does.
   void tick(const char* name, int index) {
     QWidget* w = control(name, index);
@@ -65,11 +53,6 @@ class RunCommandTest : public ::testing::Test {
   void pressOk() { QTest::mouseClick(control("OK"), Qt::LeftButton); }
   bool okEnabled() { return control("OK")->isEnabled(); }
   fs::path output() const { return tree_.path() / "1"; }
-
-  ScopedFolder tree_;
-  CurrentFolder cwd_{tree_.path()};
-  FakePlatform platform_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 struct Scenario {
