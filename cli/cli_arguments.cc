@@ -39,8 +39,13 @@ line by line, with the chosen edits. The sources are never changed.
   -h, --help                show this help
       --version             show the version
 
+Every output is written under a hidden name and given its name only when whole, so an output that
+exists is always a whole conversion. SIGINT (Ctrl+C) or SIGTERM stops the run: the file in progress
+leaves nothing, files already converted stay, and a summary says what was done.
+
 Exit status: 0 every listed file was converted; 1 a file was skipped or failed;
-2 the command line is wrong or the folder cannot be read.
+2 the command line is wrong, the folder cannot be read or the output folder cannot be made;
+130 or 143 the run was stopped by SIGINT or SIGTERM.
 )";
 }
 

@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "stop_signals.h"
+
 namespace htmlbatch {
 namespace {
 
 double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
-// A file name as it can stand in a one-line message: control characters and the backslash are
-// written as escapes ("\n", "\x1b"), every other byte as it is.
+}  // namespace
+
 std::string printableName(const std::string& name) {
   std::string out;
   for (const char c : name) {
@@ -31,8 +33,6 @@ std::string printableName(const std::string& name) {
   }
   return out;
 }
-
-}  // namespace
 
 ConsoleReport::ConsoleReport(std::FILE* err, bool showProgress, std::size_t totalFiles,
                              std::uint64_t totalBytes)
@@ -64,6 +64,8 @@ void ConsoleReport::progress(std::uint64_t bytes) {
   drawProgress(false);
 }
 
+bool ConsoleReport::stopRequested() { return stopSignal() != 0; }
+
 void ConsoleReport::drawProgress(bool force) {
   if (!showProgress_) return;
   const auto now = std::chrono::steady_clock::now();
@@ -80,14 +82,16 @@ void ConsoleReport::drawProgress(bool force) {
   lineShown_ = true;
 }
 
-void ConsoleReport::finish() {
-  if (!showProgress_) return;
-  drawProgress(true);
-  std::fputc('\n', err_);
+void ConsoleReport::finish(bool stopped) {
+  if (!showProgress_ && !stopped) return;
+  if (showProgress_) {
+    drawProgress(true);
+    std::fputc('\n', err_);
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  std::fprintf(err_, "converted %zu of %zu files, %.1f MB in %.2f s\n", converted_, totalFiles_,
-               megabytes(bytesDone_), seconds);
+  std::fprintf(err_, "%sconverted %zu of %zu files, %.1f MB in %.2f s\n",
+               stopped ? "stopped: " : "", converted_, totalFiles_, megabytes(bytesDone_), seconds);
 }
 
 }  // namespace htmlbatch

@@ -1,15 +1,21 @@
 // What htmlbatch-cli tells the user while and after a run: each name that was not converted, with
 // the reason, on standard error; and with --progress a progress line (files and bytes done, rate)
-// and a summary at the end.
+// and a summary at the end. A stop signal stops the run (see stop_signals.h); the summary is then
+// always printed, so the user sees what was done.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "run_observer.h"
 
 namespace htmlbatch {
+
+// A file name as it can stand in a one-line message: control characters and the backslash are
+// written as escapes ("\n", "\x1b"), every other byte as it is.
+std::string printableName(const std::string& name);
 
 class ConsoleReport : public RunObserver {
  public:
@@ -19,9 +25,10 @@ class ConsoleReport : public RunObserver {
 
   void fileDone(const FileReport& report) override;
   void progress(std::uint64_t bytes) override;
+  bool stopRequested() override;
 
-  // Ends the progress line and prints the summary (only with progress shown).
-  void finish();
+  // Ends the progress line and prints the summary (with progress shown, or when stopped).
+  void finish(bool stopped = false);
 
   std::size_t converted() const { return converted_; }
   std::size_t notConverted() const { return notConverted_; }

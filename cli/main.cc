@@ -11,6 +11,7 @@
 #include "cli_arguments.h"
 #include "console_report.h"
 #include "file_listing.h"
+#include "stop_signals.h"
 
 int main(int argc, char** argv) {
   using namespace htmlbatch;
@@ -45,7 +46,14 @@ int main(int argc, char** argv) {
     }
   }
   ConsoleReport report(stderr, args.progress, names.size(), totalBytes);
-  BatchRun(policy).run(args.options, args.folder, names, &report);
-  report.finish();
+  installStopSignals();
+  const RunResult result = BatchRun(policy).run(args.options, args.folder, names, &report);
+  if (result.outputFolderFailed()) {
+    std::fprintf(stderr, "htmlbatch-cli: cannot make the output folder %s: %s\n",
+                 printableName(result.outputFolder).c_str(), result.outputFolderDetail.c_str());
+    return 2;
+  }
+  report.finish(result.stopped);
+  if (result.stopped) return 128 + stopSignal();
   return report.notConverted() == 0 ? 0 : 1;
 }

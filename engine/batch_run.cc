@@ -1,26 +1,56 @@
 #include "batch_run.h"
 
-#include <sys/stat.h>
+#include <cerrno>
 
 #include "file_converter.h"
+#include "system_error.h"
 
 namespace htmlbatch {
+namespace {
 
-BatchRun::BatchRun(EncodingPolicy policy) : policy_(std::move(policy)) {}
+// Makes the output folder, or says why it cannot be used: a name that stands there already is
+// fine when it is (or links to) a folder.
+int makeOutputFolder(FileSystem& fileSystem, const std::string& path) {
+  const int err = fileSystem.makeFolder(path);
+  if (err != EEXIST) return err;
+  FileIdentity identity;
+  if (const int statError = fileSystem.identifyPath(path, &identity)) return statError;
+  return identity.kind == FileKind::kFolder ? 0 : ENOTDIR;
+}
 
-void BatchRun::run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
-                   const std::vector<std::filesystem::path>& fileNames, RunObserver* observer) {
+}  // namespace
+
+BatchRun::BatchRun(EncodingPolicy policy, FileSystem& fileSystem)
+    : policy_(std::move(policy)), fileSystem_(fileSystem) {}
+
+RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
+                        const std::vector<std::filesystem::path>& fileNames,
+                        RunObserver* observer) {
   // Paths are joined as texts, exactly as the user sees them: folder + "/" + name.
   const std::string& folder = sourceFolder.native();
-  const std::string outputFolder = folder + "/" + policy_.fileSystemName(options.outputFolderName);
-  ::mkdir(outputFolder.c_str(), 0777);  // one level; an existing folder is reused
+  RunResult result;
+  result.outputFolder = folder + "/" + policy_.fileSystemName(options.outputFolderName);
+  result.outputFolderError = makeOutputFolder(fileSystem_, result.outputFolder);
+  if (result.outputFolderFailed()) {
+    result.outputFolderDetail = systemErrorText(result.outputFolderError);
+    return result;
+  }
 
-  FileConverter converter(options, policy_, folder, outputFolder, observer);
+  FileConverter converter(options, policy_, fileSystem_, folder, result.outputFolder, observer);
   converter.protectSources(fileNames);
   for (const auto& name : fileNames) {
+    if (observer && observer->stopRequested()) {
+      result.stopped = true;
+      break;
+    }
     const FileReport report = converter.convert(name);
     if (observer) observer->fileDone(report);
+    if (report.outcome == FileOutcome::kStopped) {
+      result.stopped = true;
+      break;
+    }
   }
+  return result;
 }
 
 }  // namespace htmlbatch

@@ -1,31 +1,49 @@
 // BatchRun converts every listed file of a folder into the output subfolder, line by line, through
 // the LinePipeline and the OutputWriter. Nothing is raised to the caller: a name that cannot be
-// converted is skipped and the run goes on. Sources are never changed, and every output file that
-// exists afterwards is a whole conversion of its source.
+// converted is reported and the run goes on. Sources are never changed, and every output that
+// exists afterwards is a whole conversion of its source (outputs are written unnamed and named only
+// when whole), also when the run is stopped or the process is killed.
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "conversion_options.h"
 #include "encoding_policy.h"
+#include "file_system.h"
 #include "run_observer.h"
 
 namespace htmlbatch {
 
+// How a run ended as a whole; what happened to each name goes to the observer.
+struct RunResult {
+  std::string outputFolder;        // the folder the outputs went to
+  int outputFolderError = 0;       // errno when the output folder could not be made; nothing ran
+  std::string outputFolderDetail;  // that error as text
+  bool stopped = false;            // the observer asked to stop before every name was done
+
+  bool outputFolderFailed() const { return outputFolderError != 0; }
+};
+
 class BatchRun {
  public:
-  // The policy decides how files without a byte-order mark are read; by default the locale's.
-  explicit BatchRun(EncodingPolicy policy = EncodingPolicy::fromLocale());
+  // The policy decides how files without a byte-order mark are read (by default the locale's);
+  // every file operation goes through fileSystem, which must outlive the run.
+  explicit BatchRun(EncodingPolicy policy = EncodingPolicy::fromLocale(),
+                    FileSystem& fileSystem = defaultFileSystem());
 
-  // Creates sourceFolder + "/" + options.outputFolderName (one level; failure ignored), then
-  // converts each name of fileNames (plain names in sourceFolder, in order) into a same-named file
-  // there. The observer, when given, hears the outcome of every name.
-  void run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
-           const std::vector<std::filesystem::path>& fileNames, RunObserver* observer = nullptr);
+  // Makes sourceFolder + "/" + options.outputFolderName (one level; an existing folder is reused)
+  // and converts each name of fileNames (plain names in sourceFolder, in order) into a same-named
+  // file there. When the output folder cannot be made, nothing else is done and the result says
+  // why. The observer, when given, hears the outcome of every name and can stop the run.
+  RunResult run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
+                const std::vector<std::filesystem::path>& fileNames,
+                RunObserver* observer = nullptr);
 
  private:
   EncodingPolicy policy_;
+  FileSystem& fileSystem_;
 };
 
 }  // namespace htmlbatch

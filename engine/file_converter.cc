@@ -1,17 +1,11 @@
 #include "file_converter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "encoding_choice.h"
-#include "file_exists.h"
 #include "line_reader.h"
 #include "output_writer.h"
 #include "system_error.h"
-#include "unique_fd.h"
 
 namespace htmlbatch {
 namespace {
@@ -20,17 +14,30 @@ bool isPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+// An open source, closed when it goes out of scope.
+struct ScopedSource {
+  FileSystem& fileSystem;
+  FileHandle handle;
+  ~ScopedSource() {
+    if (handle.valid()) fileSystem.close(&handle);
+  }
+};
+
+// An output not named yet, thrown away when it goes out of scope unnamed.
+struct PendingOutput {
+  FileSystem& fileSystem;
+  FileHandle handle;
+  ~PendingOutput() { fileSystem.discardOutput(&handle); }
+};
 
 }  // namespace
 
 FileConverter::FileConverter(const ConversionOptions& options, const EncodingPolicy& policy,
-                             std::string sourceFolder, std::string outputFolder,
-                             RunObserver* observer)
+                             FileSystem& fileSystem, std::string sourceFolder,
+                             std::string outputFolder, RunObserver* observer)
     : options_(options),
       policy_(policy),
+      fileSystem_(fileSystem),
       sourceFolder_(std::move(sourceFolder)),
       outputFolder_(std::move(outputFolder)),
       observer_(observer),
@@ -38,9 +45,10 @@ FileConverter::FileConverter(const ConversionOptions& options, const EncodingPol
 
 void FileConverter::protectSources(const std::vector<std::filesystem::path>& names) {
   for (const auto& name : names) {
-    struct stat st;
-    const std::string path = sourceFolder_ + "/" + name.native();
-    if (::stat(path.c_str(), &st) == 0) sources_.insert({st.st_dev, st.st_ino});
+    FileIdentity identity;
+    if (fileSystem_.identifyPath(sourceFolder_ + "/" + name.native(), &identity) == 0) {
+      sources_.insert({identity.device, identity.inode});
+    }
   }
 }
 
@@ -59,125 +67,138 @@ const UnchangedLineFilter& FileConverter::filterFor(TextCodec& codec) {
 FileReport FileConverter::convert(const std::filesystem::path& name) {
   FileReport report;
   report.name = name;
-  auto fail = [&](FileOutcome outcome, std::string detail) {
-    report.outcome = outcome;
-    report.detail = std::move(detail);
+  auto failed = [&](Failure failure) {
+    report.outcome = failure.outcome;
+    report.error = failure.error;
+    report.detail = std::move(failure.detail);
     return report;
   };
+  if (!isPlainName(name.native()))
+    return failed({FileOutcome::kSkippedMissing, 0, "not a file name"});
 
-  if (!isPlainName(name.native())) return fail(FileOutcome::kSkippedMissing, "not a file name");
-  const std::string sourcePath = sourceFolder_ + "/" + name.native();
-  // Non-blocking, so that a FIFO standing under a listed name cannot hang the run.
-  UniqueFd source(::open(sourcePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!source.valid()) {
-    const int err = errno;
-    if (!FileExists(sourcePath)) return fail(FileOutcome::kSkippedMissing, "no such file");
-    return fail(FileOutcome::kReadFailed, systemErrorText(err));
+  ScopedSource source{fileSystem_, {}};
+  FileIdentity identity;
+  if (Step f = openSource(sourceFolder_ + "/" + name.native(), &source.handle, &identity)) {
+    return failed(*f);
   }
-  struct stat sourceStat;
-  if (::fstat(source.get(), &sourceStat) != 0) {
-    return fail(FileOutcome::kReadFailed, systemErrorText(errno));
-  }
-  if (S_ISDIR(sourceStat.st_mode)) return fail(FileOutcome::kSkippedMissing, "not a file");
-  if (!S_ISREG(sourceStat.st_mode)) return fail(FileOutcome::kReadFailed, "not a regular file");
-
-  // The output must never be a source: not this one, not another listed one, not through a link.
   const std::string outputPath = outputFolder_ + "/" + name.native();
-  auto isSource = [&](const struct stat& st) {
-    return sameFile(st, sourceStat) || sources_.count({st.st_dev, st.st_ino}) > 0;
-  };
-  // Opened without truncating; emptied only once it is known not to be a source.
-  struct stat outputStat;
-  UniqueFd output(
-      ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
-  if (!output.valid()) {
-    const int err = errno;
-    if (::stat(outputPath.c_str(), &outputStat) == 0 && isSource(outputStat)) {
-      return fail(FileOutcome::kSkippedOwnOutput, "the output is a source file");
-    }
-    return fail(FileOutcome::kWriteFailed, systemErrorText(err));
-  }
-  if (::fstat(output.get(), &outputStat) != 0) {
-    return fail(FileOutcome::kWriteFailed, systemErrorText(errno));
-  }
-  if (isSource(outputStat))
-    return fail(FileOutcome::kSkippedOwnOutput, "the output is a source file");
-  if (!S_ISREG(outputStat.st_mode)) return fail(FileOutcome::kWriteFailed, "not a regular file");
-  if (outputStat.st_size != 0 && ::ftruncate(output.get(), 0) != 0) {
-    return fail(FileOutcome::kWriteFailed, systemErrorText(errno));
-  }
+  int permissions = -1;
+  if (Step f = checkOutputPath(outputPath, identity, &permissions)) return failed(*f);
 
-  char head[4];
-  const ssize_t headLength = ::pread(source.get(), head, sizeof head, 0);
-  const EncodingChoice choice =
-      chooseEncoding(std::string_view(head, headLength > 0 ? headLength : 0), policy_);
-  const std::string_view bom(head, choice.bomLength);
-
-  reported_ = 0;
-  Pass pass = Pass::kNotUtf8;
-  TextCodec* current = codec(choice.codec, choice.tentativeUtf8);
-  if (!current) {  // the locale's character set is unknown to the converter
-    current = codec("UTF-8", true);
+  PendingOutput output{fileSystem_, {}};
+  if (Step f = writeConversion(source.handle, identity, &output.handle, report)) {
+    return failed(*f);
   }
-  pass = convertOnce(source.get(), output.get(), *current, choice.bomLength, bom, false, report);
-  if (pass == Pass::kNotUtf8) {
-    // Not UTF-8 after all: start again from the first byte in the fallback character set.
-    if (::ftruncate(output.get(), 0) != 0 || ::lseek(output.get(), 0, SEEK_SET) != 0) {
-      errno_ = errno;
-      pass = Pass::kWriteError;
-    } else {
-      current = codec(kFallbackCharset, false);
-      if (!current) current = codec("UTF-8", false);
-      pass = convertOnce(source.get(), output.get(), *current, 0, {}, true, report);
-    }
-  }
-  report.encoding = current->name();
-
-  if (pass == Pass::kDone) {
-    // A source that changed while it was read gave an output that matches no version of it.
-    struct stat after;
-    if (::fstat(source.get(), &after) != 0 || after.st_size != sourceStat.st_size ||
-        after.st_mtim.tv_sec != sourceStat.st_mtim.tv_sec ||
-        after.st_mtim.tv_nsec != sourceStat.st_mtim.tv_nsec) {
-      pass = Pass::kReadError;
-      errno_ = 0;
-    }
-  }
-  if (pass == Pass::kDone) {
-    const int closeError = output.reset();
-    if (closeError != 0) {
-      pass = Pass::kWriteError;
-      errno_ = closeError;
-    }
-  }
-  if (pass != Pass::kDone) {
-    output.reset();
-    ::unlink(outputPath.c_str());
-    if (pass == Pass::kReadError) {
-      return fail(FileOutcome::kReadFailed,
-                  errno_ != 0 ? systemErrorText(errno_) : "the file changed while it was read");
-    }
-    return fail(FileOutcome::kWriteFailed, systemErrorText(errno_));
+  if (const int err = fileSystem_.nameOutput(&output.handle, outputPath, permissions)) {
+    return failed({FileOutcome::kWriteFailed, err, systemErrorText(err)});
   }
   report.outcome = FileOutcome::kConverted;
   return report;
 }
 
-FileConverter::Pass FileConverter::convertOnce(int source, int output, TextCodec& codec,
-                                               std::size_t bomLength, std::string_view bom,
-                                               bool rewind, FileReport& report) {
-  if (rewind && ::lseek(source, 0, SEEK_SET) != 0) {
-    errno_ = errno;
-    return Pass::kReadError;
+FileConverter::Step FileConverter::openSource(const std::string& path, FileHandle* source,
+                                              FileIdentity* identity) {
+  if (const int err = fileSystem_.openSource(path, source)) {
+    if (err == ENOENT || err == ENOTDIR)
+      return Failure{FileOutcome::kSkippedMissing, err, "no such file"};
+    return Failure{FileOutcome::kReadFailed, err, systemErrorText(err)};
   }
+  if (const int err = fileSystem_.identify(*source, identity)) {
+    return Failure{FileOutcome::kReadFailed, err, systemErrorText(err)};
+  }
+  if (identity->kind == FileKind::kFolder)
+    return Failure{FileOutcome::kSkippedMissing, EISDIR, "not a file"};
+  if (identity->kind != FileKind::kRegular) {
+    return Failure{FileOutcome::kReadFailed, 0, "not a regular file"};
+  }
+  return std::nullopt;
+}
+
+FileConverter::Step FileConverter::checkOutputPath(const std::string& path,
+                                                   const FileIdentity& source, int* permissions) {
+  // The output must never replace a source: not this one, not another listed one, not a link to
+  // one. A link to anything else is replaced by the output, never written through.
+  FileIdentity standing;
+  if (fileSystem_.identifyPath(path, &standing) != 0) return std::nullopt;  // nothing there
+  if (standing.sameFileAs(source) || sources_.count({standing.device, standing.inode}) > 0) {
+    return Failure{FileOutcome::kSkippedOwnOutput, 0, "the output is a source file"};
+  }
+  if (standing.kind == FileKind::kFolder) {
+    return Failure{FileOutcome::kWriteFailed, EISDIR, systemErrorText(EISDIR)};
+  }
+  if (standing.kind != FileKind::kRegular) {
+    return Failure{FileOutcome::kWriteFailed, 0, "not a regular file"};
+  }
+  *permissions = static_cast<int>(standing.permissions);  // an output of an earlier run keeps them
+  return std::nullopt;
+}
+
+FileConverter::Step FileConverter::writeConversion(const FileHandle& source,
+                                                   const FileIdentity& identity, FileHandle* output,
+                                                   FileReport& report) {
+  auto writeFailure = [](int err) {
+    return Failure{FileOutcome::kWriteFailed, err, systemErrorText(err)};
+  };
+  if (const int err = fileSystem_.createOutput(outputFolder_, output)) return writeFailure(err);
+
+  char head[4];
+  const long headLength = fileSystem_.read(source, head, sizeof head, 0);
+  if (headLength < 0) {
+    const int err = static_cast<int>(-headLength);
+    return Failure{FileOutcome::kReadFailed, err, systemErrorText(err)};
+  }
+  const EncodingChoice choice = chooseEncoding(std::string_view(head, headLength), policy_);
+  TextCodec* current = codec(choice.codec, choice.tentativeUtf8);
+  if (!current) current = codec("UTF-8", true);  // the locale's set is unknown to the converter
+
+  reported_ = 0;
+  bool notUtf8 = false;
+  Step step = convertOnce(source, *output, *current, choice.bomLength,
+                          std::string_view(head, choice.bomLength), report, &notUtf8);
+  if (!step && notUtf8) {
+    // Not UTF-8 after all: start again from the first byte in the fallback character set.
+    fileSystem_.discardOutput(output);
+    if (const int err = fileSystem_.createOutput(outputFolder_, output)) return writeFailure(err);
+    current = codec(kFallbackCharset, false);
+    if (!current) current = codec("UTF-8", false);
+    step = convertOnce(source, *output, *current, 0, {}, report, &notUtf8);
+  }
+  report.encoding = current->name();
+  if (step) return step;
+
+  // A source that changed while it was read gave an output that matches no version of it.
+  FileIdentity after;
+  if (fileSystem_.identify(source, &after) != 0 || after.size != identity.size ||
+      after.modifiedSeconds != identity.modifiedSeconds ||
+      after.modifiedNanoseconds != identity.modifiedNanoseconds) {
+    return Failure{FileOutcome::kReadFailed, 0, "the file changed while it was read"};
+  }
+  if (const int err = fileSystem_.close(output)) return writeFailure(err);
+  return std::nullopt;
+}
+
+FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const FileHandle& output,
+                                               TextCodec& codec, std::size_t bomLength,
+                                               std::string_view bom, FileReport& report,
+                                               bool* notUtf8) {
   // A buffer that a very long line made large is not kept for the next file.
   constexpr std::size_t kKeptBufferSize = 4 * 1024 * 1024;
   if (readBuffer_.size() > kKeptBufferSize) std::string().swap(readBuffer_);
   if (line_.capacity() > kKeptBufferSize) std::string().swap(line_);
   if (writeBuffer_.capacity() > kKeptBufferSize) std::string().swap(writeBuffer_);
-  LineReader reader(source, codec.unitSize(), codec.name() == "UTF-16BE", readBuffer_);
+  LineReader reader(fileSystem_, source, codec.unitSize(), codec.name() == "UTF-16BE", readBuffer_);
+  if (observer_) {
+    // Progress and the stop are looked at once per read, not per line.
+    reader.setReadHook([this](std::uint64_t bytesRead) {
+      if (bytesRead > reported_) {
+        observer_->progress(bytesRead - reported_);
+        reported_ = bytesRead;
+      }
+      return !observer_->stopRequested();
+    });
+  }
   reader.skip(bomLength);
-  OutputWriter writer(output, codec, options_.trimAndJoin, writeBuffer_);
+  OutputWriter writer(fileSystem_, output, codec, options_.trimAndJoin, writeBuffer_);
   writer.writeRaw(bom);
   pipeline_.reset();
   const UnchangedLineFilter& filter = filterFor(codec);
@@ -186,7 +207,10 @@ FileConverter::Pass FileConverter::convertOnce(int source, int output, TextCodec
   std::string_view bytes;
   LineReader::Status status;
   while ((status = reader.next(&bytes)) == LineReader::Status::kLine) {
-    if (!codec.accepts(bytes)) return Pass::kNotUtf8;
+    if (!codec.accepts(bytes)) {
+      *notUtf8 = true;
+      return std::nullopt;
+    }
     if (filtering && filter.unchanged(bytes, pipeline_.uncommentState(), pipeline_.stripState())) {
       writer.writeEncoded(bytes);  // no edit applies: the bytes go out as they came
     } else {
@@ -196,21 +220,21 @@ FileConverter::Pass FileConverter::convertOnce(int source, int output, TextCodec
       writer.write(line_);
     }
     if (writer.failed()) break;  // the output is lost anyway; reading on would only cost time
-    if (observer_ && reader.bytesRead() > reported_) {
-      observer_->progress(reader.bytesRead() - reported_);
-      reported_ = reader.bytesRead();
-    }
   }
+  *notUtf8 = false;
   report.bytesRead = reader.bytesRead();
+  if (status == LineReader::Status::kStopped) {
+    return Failure{FileOutcome::kStopped, 0, "the run was stopped"};
+  }
   if (status == LineReader::Status::kError) {
-    errno_ = reader.errorNumber();
-    return Pass::kReadError;
+    return Failure{FileOutcome::kReadFailed, reader.errorNumber(),
+                   systemErrorText(reader.errorNumber())};
   }
   if (!writer.finish()) {
-    errno_ = writer.errorNumber();
-    return Pass::kWriteError;
+    return Failure{FileOutcome::kWriteFailed, writer.errorNumber(),
+                   systemErrorText(writer.errorNumber())};
   }
-  return Pass::kDone;
+  return std::nullopt;
 }
 
 }  // namespace htmlbatch

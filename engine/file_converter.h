@@ -1,14 +1,13 @@
 // FileConverter converts one listed file of a run: it opens the source, makes sure the output is
-// not a source, reads the source line by line in its own encoding, applies the pipeline, and writes
-// the output. Whatever fails, no source is changed, both files are closed when it returns, and an
-// output that could not be written whole is removed.
+// not a source, reads the source line by line in its own encoding, applies the pipeline, writes an
+// unnamed output and names it only when it is whole. Whatever fails, no source is changed, what
+// stood under the output's name before stays, and every file it opened is closed when it returns.
 #pragma once
-
-#include <sys/types.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +15,7 @@
 
 #include "conversion_options.h"
 #include "encoding_policy.h"
+#include "file_system.h"
 #include "line_pipeline.h"
 #include "run_observer.h"
 #include "text_codec.h"
@@ -26,9 +26,11 @@ namespace htmlbatch {
 class FileConverter {
  public:
   // sourceFolder and outputFolder are path texts without trailing "/" (joined with "/" as they
-  // are); the options, the policy and the observer (may be null) must outlive the converter.
+  // are); the options, the policy, the file system and the observer (may be null) must outlive
+  // the converter.
   FileConverter(const ConversionOptions& options, const EncodingPolicy& policy,
-                std::string sourceFolder, std::string outputFolder, RunObserver* observer);
+                FileSystem& fileSystem, std::string sourceFolder, std::string outputFolder,
+                RunObserver* observer);
 
   // Remembers the identity of every listed source, so that no output may be written into one.
   void protectSources(const std::vector<std::filesystem::path>& names);
@@ -36,14 +38,27 @@ class FileConverter {
   FileReport convert(const std::filesystem::path& name);
 
  private:
-  enum class Pass { kDone, kNotUtf8, kReadError, kWriteError };
-  Pass convertOnce(int source, int output, TextCodec& codec, std::size_t bomLength,
-                   std::string_view bom, bool rewind, FileReport& report);
+  // Why a step of a conversion failed: the outcome it gives the file, the system's error number
+  // when there is one, and the reason as text.
+  struct Failure {
+    FileOutcome outcome;
+    int error = 0;
+    std::string detail;
+  };
+  using Step = std::optional<Failure>;
+
+  Step openSource(const std::string& path, FileHandle* source, FileIdentity* identity);
+  Step checkOutputPath(const std::string& path, const FileIdentity& source, int* permissions);
+  Step writeConversion(const FileHandle& source, const FileIdentity& identity, FileHandle* output,
+                       FileReport& report);
+  Step convertOnce(const FileHandle& source, const FileHandle& output, TextCodec& codec,
+                   std::size_t bomLength, std::string_view bom, FileReport& report, bool* notUtf8);
   TextCodec* codec(const std::string& name, bool strictUtf8);
   const UnchangedLineFilter& filterFor(TextCodec& codec);
 
   const ConversionOptions& options_;
   const EncodingPolicy& policy_;
+  FileSystem& fileSystem_;
   std::string sourceFolder_;
   std::string outputFolder_;
   RunObserver* observer_;
@@ -55,7 +70,6 @@ class FileConverter {
   std::string readBuffer_;      // kept from file to file
   std::string writeBuffer_;     // kept from file to file
   std::uint64_t reported_ = 0;  // bytes of the current file already reported as progress
-  int errno_ = 0;
 };
 
 }  // namespace htmlbatch

@@ -7,20 +7,27 @@
 
 namespace htmlbatch {
 
-LineReader::LineReader(int fd, int unitSize, bool bigEndian, std::size_t bufferSize)
-    : fd_(fd),
+LineReader::LineReader(FileSystem& fileSystem, const FileHandle& source, int unitSize,
+                       bool bigEndian, std::size_t bufferSize)
+    : fileSystem_(fileSystem),
+      source_(source),
       unit_(unitSize),
       bigEndian_(bigEndian),
       ownBuffer_(bufferSize, '\0'),
       buffer_(ownBuffer_) {}
 
-LineReader::LineReader(int fd, int unitSize, bool bigEndian, std::string& buffer)
-    : fd_(fd), unit_(unitSize), bigEndian_(bigEndian), buffer_(buffer) {
+LineReader::LineReader(FileSystem& fileSystem, const FileHandle& source, int unitSize,
+                       bool bigEndian, std::string& buffer)
+    : fileSystem_(fileSystem),
+      source_(source),
+      unit_(unitSize),
+      bigEndian_(bigEndian),
+      buffer_(buffer) {
   if (buffer_.size() < kBufferSize) buffer_.resize(kBufferSize);
 }
 
 bool LineReader::fill() {
-  if (eof_ || errno_ != 0) return false;
+  if (eof_ || errno_ != 0 || stopped_) return false;
   // Keep the unread bytes (a line in progress) at the front, and grow when a line fills the buffer.
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
@@ -28,22 +35,27 @@ bool LineReader::fill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-    if (got > 0) {
-      end_ += static_cast<std::size_t>(got);
-      bytesRead_ += static_cast<std::uint64_t>(got);
-      return true;
-    }
-    if (got == 0) {
-      eof_ = true;
-      return false;
-    }
-    if (errno != EINTR) {
-      errno_ = errno;
-      return false;
-    }
+  const long got =
+      fileSystem_.read(source_, buffer_.data() + end_, buffer_.size() - end_, bytesRead_);
+  if (got < 0) {
+    errno_ = static_cast<int>(-got);
+    return false;
   }
+  if (got == 0) {
+    eof_ = true;
+    return false;
+  }
+  end_ += static_cast<std::size_t>(got);
+  bytesRead_ += static_cast<std::uint64_t>(got);
+  if (hook_ && !hook_(bytesRead_)) {
+    stopped_ = true;
+    return false;
+  }
+  return true;
+}
+
+LineReader::Status LineReader::failure() const {
+  return stopped_ ? Status::kStopped : errno_ != 0 ? Status::kError : Status::kEnd;
 }
 
 std::size_t LineReader::findCr(std::size_t from) const {
@@ -82,7 +94,7 @@ LineReader::Status LineReader::next(std::string_view* line) {
     } else {
       skip_ -= end_ - begin_;
       begin_ = end_;
-      if (!fill()) return errno_ != 0 ? Status::kError : Status::kEnd;
+      if (!fill()) return failure();
     }
   }
   std::size_t searched = begin_;
@@ -99,7 +111,7 @@ LineReader::Status LineReader::next(std::string_view* line) {
           searched = at;
           continue;
         }
-        if (errno_ != 0) return Status::kError;
+        if (errno_ != 0 || stopped_) return failure();
       }
       const std::size_t after = at + static_cast<std::size_t>(unit_);
       *line = std::string_view(buffer_.data() + begin_, at - begin_);
@@ -115,7 +127,7 @@ LineReader::Status LineReader::next(std::string_view* line) {
       searched = resumeAt;
       continue;
     }
-    if (errno_ != 0) return Status::kError;
+    if (errno_ != 0 || stopped_) return failure();
     if (begin_ == end_) return Status::kEnd;
     *line = std::string_view(buffer_.data() + begin_, end_ - begin_);
     begin_ = end_;

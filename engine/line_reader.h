@@ -5,21 +5,33 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "file_system.h"
 
 namespace htmlbatch {
 
 class LineReader {
  public:
-  enum class Status { kLine, kEnd, kError };
+  enum class Status { kLine, kEnd, kError, kStopped };
 
-  // fd stays owned by the caller. unitSize is 1, or 2 for UTF-16 (bigEndian tells the byte order).
-  LineReader(int fd, int unitSize, bool bigEndian, std::size_t bufferSize = kBufferSize);
+  // Called after every read from the file with the bytes read so far; returning false stops the
+  // reading (next() then answers kStopped), also in the middle of a long line.
+  using ReadHook = std::function<bool(std::uint64_t bytesRead)>;
+
+  // Reads source from its first byte through fileSystem; both stay owned by the caller. unitSize is
+  // 1, or 2 for UTF-16 (bigEndian tells the byte order).
+  LineReader(FileSystem& fileSystem, const FileHandle& source, int unitSize, bool bigEndian,
+             std::size_t bufferSize = kBufferSize);
 
   // The same, reading through a buffer the caller keeps from file to file, so a run of many small
   // files does not allocate and clear a new one for each.
-  LineReader(int fd, int unitSize, bool bigEndian, std::string& buffer);
+  LineReader(FileSystem& fileSystem, const FileHandle& source, int unitSize, bool bigEndian,
+             std::string& buffer);
+
+  void setReadHook(ReadHook hook) { hook_ = std::move(hook); }
 
   static constexpr std::size_t kBufferSize = 256 * 1024;
 
@@ -27,19 +39,23 @@ class LineReader {
   void skip(std::size_t n) { skip_ = n; }
 
   // Reads the next line's bytes without terminator into *line, valid until the next call.
-  // kEnd after the last line; kError when the file could not be read (errorNumber() tells why).
+  // kEnd after the last line; kError when the file could not be read (errorNumber() tells why);
+  // kStopped when the read hook asked to stop.
   Status next(std::string_view* line);
 
   int errorNumber() const { return errno_; }
   std::uint64_t bytesRead() const { return bytesRead_; }
 
  private:
-  bool fill();  // reads more bytes; false at end of file or on error
+  bool fill();             // reads more bytes; false at end of file, on error, or when stopped
+  Status failure() const;  // what a failed fill() means for the caller
   // Position of the first line terminator at or after from, or npos.
   std::size_t findCr(std::size_t from) const;
   bool isLfAt(std::size_t pos) const;
 
-  int fd_;
+  FileSystem& fileSystem_;
+  const FileHandle& source_;
+  ReadHook hook_;
   int unit_;
   bool bigEndian_;
   std::string ownBuffer_;
@@ -48,6 +64,7 @@ class LineReader {
   std::size_t end_ = 0;    // end of valid bytes in buffer_
   std::size_t skip_ = 0;
   bool eof_ = false;
+  bool stopped_ = false;
   int errno_ = 0;
   std::uint64_t bytesRead_ = 0;
 };

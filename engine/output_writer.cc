@@ -1,7 +1,5 @@
 #include "output_writer.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 namespace htmlbatch {
@@ -18,13 +16,20 @@ std::size_t characterBoundaryAtOrBefore(std::string_view text, std::size_t pos) 
 
 }  // namespace
 
-OutputWriter::OutputWriter(int fd, TextCodec& codec, bool joined, std::size_t bufferSize)
-    : OutputWriter(fd, codec, joined, ownBuffer_) {
+OutputWriter::OutputWriter(FileSystem& fileSystem, const FileHandle& output, TextCodec& codec,
+                           bool joined, std::size_t bufferSize)
+    : OutputWriter(fileSystem, output, codec, joined, ownBuffer_) {
   threshold_ = bufferSize;
 }
 
-OutputWriter::OutputWriter(int fd, TextCodec& codec, bool joined, std::string& buffer)
-    : fd_(fd), codec_(codec), joined_(joined), threshold_(kBufferSize), buffer_(buffer) {
+OutputWriter::OutputWriter(FileSystem& fileSystem, const FileHandle& output, TextCodec& codec,
+                           bool joined, std::string& buffer)
+    : fileSystem_(fileSystem),
+      output_(output),
+      codec_(codec),
+      joined_(joined),
+      threshold_(kBufferSize),
+      buffer_(buffer) {
   buffer_.clear();
   buffer_.reserve(threshold_ + kSlice * 4 + 64);
   codec_.encode("\r\n", lineEnd_);
@@ -84,13 +89,11 @@ void OutputWriter::flushIfFull() {
 void OutputWriter::flush() {
   std::size_t done = 0;
   while (errno_ == 0 && done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    const long n = fileSystem_.write(output_, buffer_.data() + done, buffer_.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
     } else {
-      errno_ = n < 0 ? errno : EIO;
+      errno_ = n < 0 ? static_cast<int>(-n) : EIO;  // nothing written: no room, and no reason
     }
   }
   buffer_.clear();

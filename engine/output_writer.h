@@ -8,17 +8,21 @@
 #include <string>
 #include <string_view>
 
+#include "file_system.h"
 #include "text_codec.h"
 
 namespace htmlbatch {
 
 class OutputWriter {
  public:
-  // fd stays owned by the caller; codec must outlive the writer.
-  OutputWriter(int fd, TextCodec& codec, bool joined, std::size_t bufferSize = kBufferSize);
+  // Writes to output through fileSystem; both stay owned by the caller, and they and codec must
+  // outlive the writer.
+  OutputWriter(FileSystem& fileSystem, const FileHandle& output, TextCodec& codec, bool joined,
+               std::size_t bufferSize = kBufferSize);
 
   // The same, collecting output in a buffer the caller keeps from file to file.
-  OutputWriter(int fd, TextCodec& codec, bool joined, std::string& buffer);
+  OutputWriter(FileSystem& fileSystem, const FileHandle& output, TextCodec& codec, bool joined,
+               std::string& buffer);
 
   static constexpr std::size_t kBufferSize = 256 * 1024;
 
@@ -43,7 +47,8 @@ class OutputWriter {
   void flushIfFull();
   void flush();
 
-  int fd_;
+  FileSystem& fileSystem_;
+  const FileHandle& output_;
   TextCodec& codec_;
   bool joined_;
   std::size_t threshold_;

@@ -14,6 +14,8 @@ const char* describe(FileOutcome outcome) {
       return "failed: cannot read the source";
     case FileOutcome::kWriteFailed:
       return "failed: cannot write the output";
+    case FileOutcome::kStopped:
+      return "stopped: not converted";
   }
   return "unknown";
 }

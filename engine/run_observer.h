@@ -1,5 +1,6 @@
-// What a batch run tells a front end about each listed name. The window passes no observer and
-// stays silent; the headless front end reports skipped and failed names and shows progress.
+// What a batch run tells a front end about each listed name, and how a front end stops a run. The
+// headless front end reports skipped and failed names and shows progress; the window reports them
+// after the run.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,8 @@ enum class FileOutcome {
   kSkippedMissing,    // the listed name no longer exists (or its length cannot be read)
   kSkippedOwnOutput,  // the output path names the source itself; nothing was opened for writing
   kReadFailed,        // the source could not be opened or read to its end; no output is left
-  kWriteFailed,       // the output could not be created or written; no output is left
+  kWriteFailed,       // the output could not be created, written or named; no new output is left
+  kStopped,           // the run was stopped while this file was converted; no new output is left
 };
 
 // A short English phrase for the outcome, e.g. "skipped: no such file".
@@ -22,7 +24,8 @@ const char* describe(FileOutcome outcome);
 struct FileReport {
   std::filesystem::path name;  // the listed name, as given to the run
   FileOutcome outcome = FileOutcome::kConverted;
-  std::string detail;    // the system's reason (strerror text) when there is one
+  int error = 0;         // the system's error number behind the outcome, when there is one
+  std::string detail;    // the reason as text (the system's, for an error number)
   std::string encoding;  // the encoding the file was read and written in, when it was opened
   std::uint64_t bytesRead = 0;
 };
@@ -34,6 +37,10 @@ class RunObserver {
   virtual void fileDone(const FileReport& report) = 0;
   // Called now and then while a file is read, with the bytes read since the last call.
   virtual void progress(std::uint64_t /*bytes*/) {}
+  // Asked before each file and every time a file's reading moves on (about every 256 KB); true
+  // stops the run: the file in progress leaves no output, the names after it are not reported.
+  // May be called from the thread that runs the batch while another thread asks for the stop.
+  virtual bool stopRequested() { return false; }
 };
 
 }  // namespace htmlbatch

@@ -85,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string crlf;
   codec.encode("\r\n", crlf);
   {
-    OutputWriter writer(fd, codec, /*joined=*/false, /*bufferSize=*/64);
+    FileHandle output;
+    output.fd = fd;
+    OutputWriter writer(defaultFileSystem(), output, codec, /*joined=*/false, /*bufferSize=*/64);
     const bool bigEndian = std::string_view(kEncodings[index]) == "UTF-16BE";
     for (const auto& line : testing::naiveSplitLines(bytes, codec.unitSize(), bigEndian)) {
       std::string decoded;

@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t skip = (mode & 4) ? std::min<std::size_t>(2, file.size()) : 0;
 
   const int fd = memoryFile(file);
-  LineReader reader(fd, unitSize, bigEndian, bufferSize);
+  FileHandle source;
+  source.fd = fd;
+  LineReader reader(defaultFileSystem(), source, unitSize, bigEndian, bufferSize);
   reader.skip(skip);
   const auto expected = testing::naiveSplitLines(file.substr(skip), unitSize, bigEndian);
   std::string_view line;

@@ -7,25 +7,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
+#include "recording_observer.h"
 #include "temp_folder.h"
 
 namespace htmlbatch {
 namespace {
 
+using testing::RecordingObserver;
+
 namespace fs = std::filesystem;
 using testing::readFile;
 using testing::TempFolder;
 using testing::writeFile;
-
-class RecordingObserver : public RunObserver {
- public:
-  void fileDone(const FileReport& report) override { reports.push_back(report); }
-  void progress(std::uint64_t bytes) override { progressBytes += bytes; }
-  std::vector<FileReport> reports;
-  std::uint64_t progressBytes = 0;
-};
 
 // Options with one edit on that changes no line: replacement with every pair blank.
 ConversionOptions noChange() {
@@ -246,16 +242,24 @@ TEST(BatchRunTest, AnExistingOutputFolderIsReused) {
   EXPECT_EQ(readFile(folder / "1" / "a.htm"), "new\r\n");
 }
 
-TEST(BatchRunTest, AnOutputFolderThatCannotBeMadeSkipsEveryName) {
-  for (const char* outputName : {"missing/parent", "file.txt"}) {
+TEST(BatchRunTest, AnOutputFolderThatCannotBeMadeIsReportedOnceWithItsCause) {
+  const struct {
+    const char* outputName;
+    int error;
+  } cases[] = {{"missing/parent", ENOENT}, {"file.txt", ENOTDIR}};
+  for (const auto& c : cases) {
     TempFolder folder;
     writeFile(folder / "a.htm", "a");
     writeFile(folder / "file.txt", "not a folder");
     ConversionOptions options = noChange();
-    options.outputFolderName = outputName;
-    const auto reports = runOn(folder.path(), {"a.htm"}, options);
-    EXPECT_EQ(reports[0].outcome, FileOutcome::kWriteFailed) << outputName;
-    EXPECT_FALSE(reports[0].detail.empty());
+    options.outputFolderName = c.outputName;
+    RecordingObserver observer;
+    const RunResult result =
+        BatchRun(EncodingPolicy{}).run(options, folder.path(), {"a.htm"}, &observer);
+    EXPECT_EQ(result.outputFolderError, c.error) << c.outputName;
+    EXPECT_EQ(result.outputFolderDetail, std::strerror(c.error));
+    EXPECT_EQ(result.outputFolder, folder.path().native() + "/" + c.outputName);
+    EXPECT_TRUE(observer.reports.empty()) << "no name is reported";
     EXPECT_EQ(readFile(folder / "a.htm"), "a");
     EXPECT_EQ(readFile(folder / "file.txt"), "not a folder");
   }

@@ -55,8 +55,8 @@ TEST(ConversionOptionsTest, DerivedConditions) {
        false, false},
       {"replace with blank pairs", [](ConversionOptions& o) { o.replaceEnabled = true; }, false,
        false, true},
-      {"remove comments", [](ConversionOptions& o) { o.removeCommentContent = true; }, false,
-       false, true},
+      {"remove comments", [](ConversionOptions& o) { o.removeCommentContent = true; }, false, false,
+       true},
       {"trim and join", [](ConversionOptions& o) { o.trimAndJoin = true; }, false, false, true},
   };
   for (const auto& c : cases) {

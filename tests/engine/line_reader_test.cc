@@ -16,7 +16,9 @@ std::vector<std::string> readLines(const std::string& bytes, int unit, bool bigE
   testing::TempFolder folder;
   testing::writeFile(folder / "f", bytes);
   const int fd = ::open((folder / "f").c_str(), O_RDONLY);
-  LineReader reader(fd, unit, bigEndian, bufferSize);
+  FileHandle source;
+  source.fd = fd;
+  LineReader reader(defaultFileSystem(), source, unit, bigEndian, bufferSize);
   reader.skip(skip);
   std::vector<std::string> lines;
   std::string_view line;
@@ -96,7 +98,9 @@ TEST(LineReaderTest, ALongLineGrowsTheBufferAndComesWhole) {
 TEST(LineReaderTest, AReadErrorIsReportedNotLooped) {
   testing::TempFolder folder;
   const int fd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);  // read() gives EISDIR
-  LineReader reader(fd, 1, false);
+  FileHandle source;
+  source.fd = fd;
+  LineReader reader(defaultFileSystem(), source, 1, false);
   std::string_view line;
   EXPECT_EQ(reader.next(&line), LineReader::Status::kError);
   EXPECT_EQ(reader.errorNumber(), EISDIR);

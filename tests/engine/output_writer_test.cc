@@ -16,7 +16,9 @@ std::string writeLines(const std::vector<std::string>& lines, bool joined,
   testing::TempFolder folder;
   const int fd = ::open((folder / "out").c_str(), O_WRONLY | O_CREAT, 0644);
   auto codec = makeCodec(encoding);
-  OutputWriter writer(fd, *codec, joined, buffer);
+  FileHandle output;
+  output.fd = fd;
+  OutputWriter writer(defaultFileSystem(), output, *codec, joined, buffer);
   for (const auto& line : lines) writer.write(line);
   EXPECT_TRUE(writer.finish());
   ::close(fd);
@@ -57,7 +59,9 @@ TEST(OutputWriterTest, AFailedWriteIsRemembered) {
   testing::TempFolder folder;
   const int fd = ::open((folder / "out").c_str(), O_RDONLY | O_CREAT, 0644);  // not writable
   auto codec = makeCodec("UTF-8");
-  OutputWriter writer(fd, *codec, false, 4);
+  FileHandle output;
+  output.fd = fd;
+  OutputWriter writer(defaultFileSystem(), output, *codec, false, 4);
   writer.write("hello");
   writer.write("again");
   EXPECT_FALSE(writer.finish());

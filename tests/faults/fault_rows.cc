@@ -143,7 +143,7 @@ std::vector<FaultRow> faultRows() {
   rows.push_back({.name = "OutputFolderWhoseParentIsMissing",
                   .make = makeABC,
                   .outputFolder = "a/b",
-                  .notConverted = all(FileOutcome::kWriteFailed),
+                  .outputFolderFails = true,
                   .listed = 3});
   rows.push_back({.name = "OutputFolderIsALinkToTheSourceFolder",
                   .make =

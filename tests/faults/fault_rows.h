@@ -27,6 +27,8 @@ struct FaultRow {
   std::function<void(FaultSite&, const std::string&)> whileReading{};
   // Relies on file permissions: run as an unprivileged user when the tests run as root.
   bool permissions = false;
+  // The output folder cannot be made: the run reports that once and converts no name.
+  bool outputFolderFails = false;
   // Writes its outputs into a small file system of their own, so the disk fills up.
   bool smallDisk = false;
   std::size_t listed = 0;  // how many names the listing must find

@@ -71,9 +71,11 @@ std::string runEngine(FaultSite& site, const FaultRow& row, const std::vector<fs
     whileReading = [&](const std::string& name) { row.whileReading(site, name); };
   }
   TableObserver observer(console, names, whileReading);
-  BatchRun(EncodingPolicy{})
-      .run(faultTableOptions(row.outputFolder), site.site(), names, &observer);
+  const RunResult result =
+      BatchRun(EncodingPolicy{})
+          .run(faultTableOptions(row.outputFolder), site.site(), names, &observer);
   console.finish();
+  if (result.outputFolderFailed()) std::fprintf(messages, "output folder failed\n");
   std::fclose(messages);
   std::string out;
   for (const auto& [name, outcome] : observer.outcomes) {
@@ -143,6 +145,7 @@ TEST_P(FaultTableTest, RunFinishesAndNothingIsLost) {
 
   std::map<std::string, FileOutcome> expected;
   for (const auto& name : nameTexts) {
+    if (row.outputFolderFails) break;  // no name is reported
     const auto special = row.notConverted.find(name);
     expected[name] = special == row.notConverted.end() ? FileOutcome::kConverted : special->second;
   }
@@ -167,11 +170,18 @@ TEST_P(FaultTableTest, RunFinishesAndNothingIsLost) {
     if (!cli.started) GTEST_SKIP() << "cannot become an unprivileged user here";
     ASSERT_TRUE(cli.exited) << "the run did not finish";
     EXPECT_EQ(cli.errorText.find("Sanitizer"), std::string::npos) << cli.errorText;
-    EXPECT_EQ(cli.exitCode, row.notConverted.empty() ? 0 : 1) << cli.errorText;
+    EXPECT_EQ(cli.exitCode, row.outputFolderFails      ? 2
+                            : row.notConverted.empty() ? 0
+                                                       : 1)
+        << cli.errorText;
     outcomes = expected;
     messages = cli.errorText;
   }
 
+  // A failed output folder is said once, with its cause, and no name is reported.
+  const std::string folderLine =
+      frontEnd == FrontEnd::kEngine ? "output folder failed" : "cannot make the output folder ";
+  EXPECT_EQ(messages.find(folderLine) != std::string::npos, row.outputFolderFails) << messages;
   // The front end names every name it did not convert, with the reason, and no other.
   for (const auto& [name, outcome] : expected) {
     const std::string line = "htmlbatch-cli: " + name + ": ";

@@ -46,6 +46,14 @@ std::string readFile(const std::filesystem::path& path) {
   return content.str();
 }
 
+std::set<std::string> entriesOf(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().native());
+  }
+  return names;
+}
+
 std::filesystem::path fixturePath(std::string_view relative) {
   return std::filesystem::path(HTMLBATCH_FIXTURE_DIR) / relative;
 }

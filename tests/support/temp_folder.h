@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ class TempFolder {
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 // The file's bytes; "<missing>" when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
+
+// The names standing in a folder (files, folders, links, hidden ones too).
+std::set<std::string> entriesOf(const std::filesystem::path& folder);
 
 // The folder that holds the test fixture files (tests/fixtures in the source tree).
 std::filesystem::path fixturePath(std::string_view relative);

@@ -69,6 +69,7 @@ TEST_P(WindowFaultsTest, RunEndsWithThePointerRestoredOkDisabledAndNothingLost) 
   EXPECT_FALSE(ok->isEnabled());
   std::map<std::string, FileOutcome> outcomes;
   for (const std::string& name : names) {
+    if (row.outputFolderFails) break;  // nothing is converted
     const auto special = row.notConverted.find(name);
     outcomes[name] = special == row.notConverted.end() ? FileOutcome::kConverted : special->second;
   }

@@ -1,0 +1,187 @@
+#include "posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <random>
+
+namespace htmlbatch {
+namespace {
+
+FileIdentity identityOf(const struct stat& st) {
+  FileIdentity id;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.kind = S_ISREG(st.st_mode)   ? FileKind::kRegular
+            : S_ISDIR(st.st_mode) ? FileKind::kFolder
+                                  : FileKind::kOther;
+  id.size = static_cast<std::uint64_t>(st.st_size);
+  id.modifiedSeconds = st.st_mtim.tv_sec;
+  id.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  id.permissions = st.st_mode & 07777;
+  return id;
+}
+
+// A hidden name in folder that no other file takes: ".htmlbatch-" and random letters.
+std::string hiddenName(const std::string& folder) {
+  static std::atomic<unsigned> counter{0};
+  thread_local std::mt19937_64 random(std::random_device{}() ^
+                                      (static_cast<unsigned long>(::getpid()) << 20));
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = folder + "/.htmlbatch-";
+  std::uint64_t bits = random() ^ counter.fetch_add(1);
+  for (int i = 0; i < 10; ++i, bits /= 36) name += kLetters[bits % 36];
+  return name + ".tmp";
+}
+
+// The descriptor's path under /proc, through which an unnamed file can be linked.
+std::string procPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+}  // namespace
+
+FileSystem& defaultFileSystem() {
+  static PosixFileSystem fileSystem;
+  return fileSystem;
+}
+
+int PosixFileSystem::makeFolder(const std::string& path) {
+  return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::identifyPath(const std::string& path, FileIdentity* identity) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  *identity = identityOf(st);
+  return 0;
+}
+
+int PosixFileSystem::openSource(const std::string& path, FileHandle* source) {
+  // Non-blocking, so that a FIFO standing under a listed name cannot hang the run.
+  source->fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  return source->valid() ? 0 : errno;
+}
+
+int PosixFileSystem::identify(const FileHandle& file, FileIdentity* identity) {
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return errno;
+  *identity = identityOf(st);
+  return 0;
+}
+
+long PosixFileSystem::read(const FileHandle& source, char* buffer, std::size_t size,
+                           std::uint64_t offset) {
+  for (;;) {
+    const ssize_t got = ::pread(source.fd, buffer, size, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<long>(got);
+    if (errno != EINTR) return -errno;
+  }
+}
+
+int PosixFileSystem::createOutput(const std::string& folder, FileHandle* output) {
+  *output = FileHandle{};
+  output->output = true;
+  // Linking an unnamed file needs /proc (or privileges); without it the hidden-name way is taken.
+  static const bool procAvailable = ::access("/proc/self/fd", X_OK) == 0;
+  if (unnamedOutputs_ && (procAvailable || ::geteuid() == 0)) {
+    // The mode is the one a newly created file gets: 0666 less the umask.
+    output->fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (output->valid()) return 0;
+    const int err = errno;
+    // Only a file system without unnamed files takes the other way; any other error is real.
+    if (err != EOPNOTSUPP && err != EISDIR && err != EINVAL) return err;
+    output->fd = -1;
+  }
+  return createHiddenOutput(folder, output);
+}
+
+int PosixFileSystem::createHiddenOutput(const std::string& folder, FileHandle* output) {
+  output->output = true;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = hiddenName(folder);
+    output->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (output->valid()) {
+      output->temporaryPath = std::move(path);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+long PosixFileSystem::write(const FileHandle& output, const char* data, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::write(output.fd, data, size);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return -errno;
+  }
+}
+
+int PosixFileSystem::close(FileHandle* file) {
+  if (!file->valid()) return EBADF;
+  if (file->output) {
+    // The descriptor stays open until the output is named (an unnamed file lives only through
+    // it); closing a duplicate reports what the system kept back, as the last close would.
+    if (file->closed) return 0;
+    file->closed = true;
+    const int copy = ::dup(file->fd);
+    if (copy < 0) return errno;
+    return ::close(copy) == 0 ? 0 : errno;
+  }
+  const int err = ::close(file->fd) == 0 ? 0 : errno;
+  file->fd = -1;
+  return err;
+}
+
+int PosixFileSystem::linkUnnamed(const FileHandle& output, const std::string& path) {
+  if (::linkat(AT_FDCWD, procPath(output.fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) ==
+      0) {
+    return 0;
+  }
+  const int err = errno;
+  // Without /proc, a privileged process can still link the descriptor itself.
+  if (err == ENOENT && ::linkat(output.fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+    return 0;
+  }
+  return err;
+}
+
+int PosixFileSystem::nameOutput(FileHandle* output, const std::string& path, int permissions) {
+  if (!output->valid() || !output->output) return EBADF;
+  if (permissions >= 0) ::fchmod(output->fd, static_cast<mode_t>(permissions));
+  int err = 0;
+  if (!output->temporaryPath.empty()) {
+    if (::rename(output->temporaryPath.c_str(), path.c_str()) != 0) err = errno;
+  } else {
+    err = linkUnnamed(*output, path);
+    if (err == EEXIST) {
+      // A name cannot be linked over: link under a hidden name beside it, then replace in one
+      // rename. Only this short step can leave a whole file under a hidden name if killed.
+      const std::string folder = path.substr(0, path.rfind('/'));
+      std::string hidden;
+      do {
+        hidden = hiddenName(folder);
+        err = linkUnnamed(*output, hidden);
+      } while (err == EEXIST);
+      if (err == 0) {
+        output->temporaryPath = hidden;
+        if (::rename(hidden.c_str(), path.c_str()) != 0) err = errno;
+      }
+    }
+  }
+  if (err != 0 && !output->temporaryPath.empty()) ::unlink(output->temporaryPath.c_str());
+  ::close(output->fd);  // a kept-back error was reported by close() already
+  *output = FileHandle{};
+  return err;
+}
+
+void PosixFileSystem::discardOutput(FileHandle* output) {
+  if (!output->valid()) return;
+  if (!output->temporaryPath.empty()) ::unlink(output->temporaryPath.c_str());
+  ::close(output->fd);
+  *output = FileHandle{};
+}
+
+}  // namespace htmlbatch

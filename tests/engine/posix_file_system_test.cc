@@ -1,0 +1,92 @@
+// Outputs on the real disk, by both ways of writing them (unnamed files, and hidden temporary
+// names where a file system refuses those): an output replaces what stood under its name in one
+// step, a symbolic link is replaced rather than written through, an output of an earlier run
+// keeps its permissions, and nothing else is left in the output folder, also after a failure.
+#include "posix_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+
+#include "batch_run.h"
+#include "faulty_file_system.h"
+#include "recording_observer.h"
+#include "temp_folder.h"
+
+namespace htmlbatch {
+namespace {
+
+using testing::entriesOf;
+
+using testing::RecordingObserver;
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::TempFolder;
+using testing::writeFile;
+
+TEST(PosixFileSystemTest, OutputsReplaceWhatStoodUnderTheirNamesAndLeaveNothingElse) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed outputs" : "hidden temporary names");
+    TempFolder folder;
+    writeFile(folder / "new.htm", "n<!--x-->");
+    writeFile(folder / "old.htm", "o<!--x-->");
+    writeFile(folder / "link.htm", "l<!--x-->");
+    writeFile(folder / "elsewhere.txt", "the target of a link");
+    fs::create_directory(folder / "1");
+    writeFile(folder / "1" / "old.htm", "an earlier output, longer than the new one");
+    fs::permissions(folder / "1" / "old.htm", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("../elsewhere.txt", folder / "1" / "link.htm");
+
+    PosixFileSystem disk(unnamed);
+    ConversionOptions options;
+    options.removeCommentContent = true;
+    RecordingObserver recorder;
+    BatchRun(EncodingPolicy{}, disk)
+        .run(options, folder.path(), {"new.htm", "old.htm", "link.htm"}, &recorder);
+    for (const auto& report : recorder.reports) {
+      EXPECT_EQ(report.outcome, FileOutcome::kConverted) << report.name;
+    }
+    EXPECT_EQ(readFile(folder / "1" / "new.htm"), "n\r\n");
+    EXPECT_EQ(readFile(folder / "1" / "old.htm"), "o\r\n");
+    EXPECT_EQ(fs::status(folder / "1" / "old.htm").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::is_symlink(folder / "1" / "link.htm"));
+    EXPECT_EQ(readFile(folder / "1" / "link.htm"), "l\r\n");
+    EXPECT_EQ(readFile(folder / "elsewhere.txt"), "the target of a link");
+    EXPECT_EQ(entriesOf(folder / "1"), (std::set<std::string>{"link.htm", "new.htm", "old.htm"}));
+
+    // A new output gets the mode a new file gets: 0666 less the umask.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(folder / "1" / "new.htm").permissions()),
+              0666 & ~mask);
+  }
+}
+
+TEST(PosixFileSystemTest, AFailureLeavesNoHiddenFileBehind) {
+  for (const bool unnamed : {true, false}) {
+    TempFolder folder;
+    writeFile(folder / "a.htm", "a");
+    fs::create_directory(folder / "1");
+    writeFile(folder / "1" / "a.htm", "earlier");
+    PosixFileSystem disk(unnamed);
+    for (const auto call :
+         {testing::FsCall::kWrite, testing::FsCall::kClose, testing::FsCall::kNameOutput}) {
+      testing::FaultyFileSystem faulty(disk);
+      faulty.failCall(call, 1, EIO);
+      ConversionOptions options;
+      options.trimAndJoin = true;
+      RecordingObserver recorder;
+      BatchRun(EncodingPolicy{}, faulty).run(options, folder.path(), {"a.htm"}, &recorder);
+      ASSERT_EQ(recorder.reports.size(), 1u);
+      EXPECT_EQ(recorder.reports[0].outcome, FileOutcome::kWriteFailed);
+      EXPECT_EQ(readFile(folder / "1" / "a.htm"), "earlier");
+      EXPECT_EQ(entriesOf(folder / "1"), (std::set<std::string>{"a.htm"})) << unnamed;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace htmlbatch

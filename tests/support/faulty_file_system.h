@@ -1,0 +1,60 @@
+// A file system that passes every call on to another one, except the calls a test picked: the
+// Nth call of a kind fails with a chosen error number, or reads or writes fewer bytes than asked.
+// It lets a test drive the failures a real disk will not give on demand through a whole run.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "file_system.h"
+
+namespace htmlbatch::testing {
+
+enum class FsCall {
+  kMakeFolder,
+  kIdentifyPath,
+  kOpenSource,
+  kIdentify,
+  kRead,
+  kCreateOutput,
+  kWrite,
+  kClose,
+  kNameOutput,
+};
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  // The nth call of the kind (counted from 1) fails with error; nth 0 makes every call fail.
+  void failCall(FsCall call, int nth, int error) { faults_[call] = {nth, error}; }
+  // Every read or write moves at most this many bytes (at least one).
+  void limitTransfer(std::size_t bytes) { limit_ = bytes; }
+  // How many calls of the kind were made.
+  int calls(FsCall call) const;
+
+  int makeFolder(const std::string& path) override;
+  int identifyPath(const std::string& path, FileIdentity* identity) override;
+  int openSource(const std::string& path, FileHandle* source) override;
+  int identify(const FileHandle& file, FileIdentity* identity) override;
+  long read(const FileHandle& source, char* buffer, std::size_t size,
+            std::uint64_t offset) override;
+  int createOutput(const std::string& folder, FileHandle* output) override;
+  long write(const FileHandle& output, const char* data, std::size_t size) override;
+  int close(FileHandle* file) override;
+  int nameOutput(FileHandle* output, const std::string& path, int permissions) override;
+  void discardOutput(FileHandle* output) override { inner_.discardOutput(output); }
+
+ private:
+  // Counts the call; the error it must fail with, or 0.
+  int fault(FsCall call);
+
+  FileSystem& inner_;
+  mutable std::mutex mutex_;
+  std::map<FsCall, std::pair<int, int>> faults_;  // kind -> (nth, error)
+  std::map<FsCall, int> counts_;
+  std::size_t limit_ = 0;
+};
+
+}  // namespace htmlbatch::testing
