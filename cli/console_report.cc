@@ -2,35 +2,12 @@
 
 #include <string>
 
+#include "printable_name.h"
+
 namespace htmlbatch {
 namespace {
 
 double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
-
-// A file name as it can stand in a one-line message: control characters and the backslash are
-// written as escapes ("\n", "\x1b"), every other byte as it is.
-std::string printableName(const std::string& name) {
-  std::string out;
-  for (const char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (b < 0x20 || b == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02x", b);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
