@@ -1,6 +1,7 @@
 // htmlbatch: the window over the conversion engine. The command line is read before Qt starts, so
 // --help and --version need no display.
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -44,6 +45,10 @@ int main(int argc, char* argv[]) {
     DisplayGuard guard;
     app = std::make_unique<QApplication>(qtArgc, argv);
   }
+  // The desktop finds the window's menu entry, and so its icon and name, by this id (Wayland); the
+  // icon is also set on the window itself for desktops that look only there (X11).
+  QGuiApplication::setDesktopFileName(QStringLiteral(HTMLBATCH_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("htmlbatch")));
   QtPlatform platform;
   MainWindow window(platform, startFolder);
   platform.setOwner(&window);
