@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "printable_name.h"
 #include "stop_signals.h"
 
 namespace htmlbatch {
@@ -10,29 +11,6 @@ namespace {
 double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
 }  // namespace
-
-std::string printableName(const std::string& name) {
-  std::string out;
-  for (const char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (b < 0x20 || b == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02x", b);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 ConsoleReport::ConsoleReport(std::FILE* err, bool showProgress, std::size_t totalFiles,
                              std::uint64_t totalBytes)

@@ -9,13 +9,10 @@
 #include <cstdio>
 #include <string>
 
+#include "printable_name.h"
 #include "run_observer.h"
 
 namespace htmlbatch {
-
-// A file name as it can stand in a one-line message: control characters and the backslash are
-// written as escapes ("\n", "\x1b"), every other byte as it is.
-std::string printableName(const std::string& name);
 
 class ConsoleReport : public RunObserver {
  public:

@@ -51,7 +51,8 @@ std::string multiLineText(const QPlainTextEdit& box) {
 
 }  // namespace
 
-MainWindow::MainWindow(Platform& platform, QWidget* parent) : QWidget(parent), platform_(platform) {
+MainWindow::MainWindow(Platform& platform, const fs::path& startFolder, QWidget* parent)
+    : QWidget(parent), platform_(platform), startFolder_(startFolder) {
   setWindowTitle(QStringLiteral("Form1"));
   if (const QScreen* s = screen()) dpi_ = s->logicalDotsPerInch();
   resize(twipsToPixels(kClientWidthTwips, dpi_), twipsToPixels(kClientHeightTwips, dpi_));
@@ -190,11 +191,14 @@ void MainWindow::connectHandlers() {
 void MainWindow::Form_Load() {
   const fs::path folder = processFolder();
   drive1_->setDrive(driveOf(folder, drive1_->roots()));  // runs Drive1_Change, then Dir1_Change
-  dir1_->setPath(folder);
-  // A current folder that cannot be read: open the nearest one above it that can.
-  for (fs::path up = folder; dir1_->path().empty() && up != up.parent_path();) {
-    up = up.parent_path();
-    dir1_->setPath(up);
+  // The start folder is opened as a browse would open it (Dir1_Change follows with the drive).
+  if (startFolder_.empty() || !dir1_->setPath(startFolder_)) {
+    dir1_->setPath(folder);
+    // A current folder that cannot be read: open the nearest one above it that can.
+    for (fs::path up = folder; dir1_->path().empty() && up != up.parent_path();) {
+      up = up.parent_path();
+      dir1_->setPath(up);
+    }
   }
   file1_->setPattern(text1_->text().toStdString());
   setWindowTitle(displayPath(file1_->path()));

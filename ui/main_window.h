@@ -30,9 +30,12 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Builds every control and runs Form_Load, so the window opens on the process's current folder.
-  // The platform must outlive the window.
-  explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
+  // Builds every control and runs Form_Load, so the window opens on startFolder as if the user had
+  // browsed there, or on the process's current folder when startFolder is empty or cannot be read.
+  // A relative startFolder is taken from the process's current folder. The platform must outlive
+  // the window.
+  explicit MainWindow(Platform& platform, const std::filesystem::path& startFolder = {},
+                      QWidget* parent = nullptr);
 
   // The choices of the controls, as one record for a run.
   ConversionOptions currentOptions() const;
@@ -58,6 +61,7 @@ class MainWindow : public QWidget {
   void showDriveOfOpenFolder();
 
   Platform& platform_;
+  std::filesystem::path startFolder_;
   double dpi_ = 96;
 
   DriveList* drive1_ = nullptr;

@@ -1,5 +1,6 @@
-// Browsing on a real folder tree: start-up, the pattern typed keystroke by keystroke, opening
-// folders, when OK is enabled, and folders or drives that cannot be read.
+// Browsing on a real folder tree: start-up (on the current folder or a start folder), the pattern
+// typed keystroke by keystroke, opening folders, when OK is enabled, and folders or drives that
+// cannot be read.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -64,6 +65,31 @@ TEST_F(BrowsingTest, StartsOnTheCurrentFolder) {
   EXPECT_EQ(dir1()->currentItem()->text().trimmed(), qs(tree_.path().filename()));
   EXPECT_EQ(dir1()->item(dir1()->count() - 2)->text().trimmed(), "other");
   EXPECT_EQ(dir1()->item(dir1()->count() - 1)->text().trimmed(), "sub");
+}
+
+TEST_F(BrowsingTest, StartsOnTheStartFolderAsIfBrowsedThere) {
+  const struct {
+    fs::path start;
+    fs::path opened;
+    Names listed;
+  } cases[] = {
+      {tree_.path() / "sub", tree_.path() / "sub", {"c.htm"}},
+      {"sub/deeper/", tree_.path() / "sub" / "deeper", {"d.htm"}},
+      {"other/../sub", tree_.path() / "sub", {"c.htm"}},
+      // What cannot be opened leaves the window on the process's current folder.
+      {"nowhere", tree_.path(), {"a.htm", "A.HTML", "b.htm"}},
+      {"notes.txt", tree_.path(), {"a.htm", "A.HTML", "b.htm"}},
+  };
+  for (const auto& c : cases) {
+    window_.reset();
+    startFolder_ = c.start;
+    EXPECT_EQ(dir1()->path(), c.opened) << c.start;
+    EXPECT_EQ(dir1()->currentItem()->text().trimmed(), qs(c.opened.filename())) << c.start;
+    EXPECT_EQ(file1()->path(), c.opened) << c.start;
+    EXPECT_EQ(entryNames(*file1()), c.listed) << c.start;
+    EXPECT_EQ(window().windowTitle(), qs(c.opened)) << c.start;
+    EXPECT_EQ(drive1()->drive(), driveOf(c.opened, drive1()->roots())) << c.start;
+  }
 }
 
 TEST_F(BrowsingTest, PatternNarrowsAndWidensKeystrokeByKeystroke) {

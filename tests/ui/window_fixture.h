@@ -1,5 +1,6 @@
 // The base of the window tests: a temporary folder tree made the process's current folder, the
-// recording fake platform, and the window, made on first use so a test can fill the tree first.
+// recording fake platform, and the window, made on first use so a test can fill the tree first (and
+// choose the folder it starts in).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ class WindowFixture : public ::testing::Test {
  public:  // scenarios outside the test class drive the window through these
   MainWindow& window() {
     if (!window_) {
-      window_ = std::make_unique<MainWindow>(platform_);
+      window_ = std::make_unique<MainWindow>(platform_, startFolder_);
       window_->show();
     }
     return *window_;
@@ -36,6 +37,7 @@ class WindowFixture : public ::testing::Test {
   ScopedFolder tree_;
   CurrentFolder cwd_{tree_.path()};
   FakePlatform platform_;
+  std::filesystem::path startFolder_;  // empty: the process's current folder
   std::unique_ptr<MainWindow> window_;
 };
 
