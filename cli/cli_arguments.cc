@@ -36,12 +36,14 @@ line by line, with the chosen edits. The sources are never changed.
       --insert-after TEXT   insert TEXT after the anchor
       --case-sensitive      case-sensitive anchor search
       --progress            show progress on standard error, and a summary at the end
+  -v, --verbose             say more, and give a summary at the end
   -h, --help                show this help
       --version             show the version
 
 Every output is written under a hidden name and given its name only when whole, so an output that
 exists is always a whole conversion. SIGINT (Ctrl+C) or SIGTERM stops the run: the file in progress
-leaves nothing, files already converted stay, and a summary says what was done.
+leaves nothing, files already converted stay, and a summary says what was done. The summary counts
+the files converted, skipped and failed.
 
 Exit status: 0 every listed file was converted; 1 a file was skipped or failed;
 2 the command line is wrong, the folder cannot be read or the output folder cannot be made;
@@ -119,8 +121,16 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
       {"--trim-join", &o.trimAndJoin},
       {"--case-sensitive", &o.anchorCaseSensitive},
       {"--progress", &a.progress},
+      {"--verbose", &a.verbose},
       {"--help", &a.help},
       {"--version", &a.version},
+  };
+
+  const std::map<std::string, std::string> shortNames = {
+      {"-p", "--pattern"},
+      {"-o", "--output"},
+      {"-h", "--help"},
+      {"-v", "--verbose"},
   };
 
   bool optionsEnded = false;
@@ -139,9 +149,7 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
       haveFolder = true;
       continue;
     }
-    if (arg == "-p") arg = "--pattern";
-    if (arg == "-o") arg = "--output";
-    if (arg == "-h") arg = "--help";
+    if (const auto s = shortNames.find(arg); s != shortNames.end()) arg = s->second;
     std::vector<std::string> values;
     if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
       values.push_back(arg.substr(eq + 1));

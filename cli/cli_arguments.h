@@ -15,6 +15,7 @@ struct CliArguments {
   std::string folder;                     // as given (file-system bytes)
   std::string patterns = "*.htm;*.html";  // UTF-8
   bool progress = false;
+  bool verbose = false;  // say more; at least the summary at the end
   bool help = false;
   bool version = false;
 };

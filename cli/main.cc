@@ -45,15 +45,15 @@ int main(int argc, char** argv) {
       if (::stat((args.folder + "/" + name.native()).c_str(), &st) == 0) totalBytes += st.st_size;
     }
   }
-  ConsoleReport report(stderr, args.progress, names.size(), totalBytes);
+  ConsoleReport console(stderr, args.progress, names.size(), totalBytes);
   installStopSignals();
-  const RunResult result = BatchRun(policy).run(args.options, args.folder, names, &report);
+  const RunResult result = BatchRun(policy).run(args.options, args.folder, names, &console);
   if (result.outputFolderFailed()) {
-    std::fprintf(stderr, "htmlbatch-cli: cannot make the output folder %s: %s\n",
-                 printableName(result.outputFolder).c_str(), result.outputFolderDetail.c_str());
+    console.outputFolderFailed(result.outputFolder, result.outputFolderDetail);
     return 2;
   }
-  report.finish(result.stopped);
+  console.finish();
+  if (args.progress || args.verbose || result.stopped) console.printSummary(stderr, result.stopped);
   if (result.stopped) return 128 + stopSignal();
-  return report.notConverted() == 0 ? 0 : 1;
+  return console.notConverted() == 0 ? 0 : 1;
 }

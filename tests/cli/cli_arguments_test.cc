@@ -29,6 +29,7 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
                             "-o",
                             "out",
                             "--progress",
+                            "-v",
                             "site"});
   ASSERT_EQ(p.error, "");
   const ConversionOptions& o = p.arguments.options;
@@ -49,6 +50,7 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
   EXPECT_EQ(p.arguments.patterns, "*.txt");
   EXPECT_EQ(p.arguments.folder, "site");
   EXPECT_TRUE(p.arguments.progress);
+  EXPECT_TRUE(p.arguments.verbose);
 }
 
 TEST(CliArgumentsTest, DefaultsAreTheWindowsDefaults) {
