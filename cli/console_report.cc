@@ -61,13 +61,19 @@ void ConsoleReport::fileDone(const FileReport& report) {
       ++stoppedFiles_;
       break;
   }
-  if (report.outcome != FileOutcome::kConverted) {
+  if (report.outcome != FileOutcome::kConverted && namesSaid_) {
     std::string message =
         "htmlbatch-cli: " + printableName(report.name.native()) + ": " + describe(report.outcome);
     if (!report.detail.empty()) message += " (" + report.detail + ")";
     printLine(err_, message);
   }
   drawProgress(false);
+}
+
+void ConsoleReport::folderUnreadable(const std::string& name, const std::string& reason) {
+  ++unreadableFolders_;
+  printLine(err_,
+            "htmlbatch-cli: " + printableName(name) + ": cannot read the folder (" + reason + ")");
 }
 
 void ConsoleReport::outputFolderFailed(const std::string& path, const std::string& reason) {
@@ -113,13 +119,18 @@ void ConsoleReport::finish() {
   lineShown_ = false;
 }
 
-void ConsoleReport::printSummary(std::FILE* out, bool stopped) {
+void ConsoleReport::printSummary(std::FILE* out, bool stopped, bool dryRun) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   std::string line = stopped ? "stopped: " : "";
-  line +=
-      "converted " + std::to_string(converted_) + " of " + std::to_string(totalFiles_) + " files";
+  line += (dryRun ? "would convert " : "converted ") + std::to_string(converted_) + " of " +
+          std::to_string(totalFiles_) + " files";
+  if (dryRun) line += " (" + std::to_string(unchanged_) + " unchanged)";
   line += ", " + std::to_string(skipped_) + " skipped, " + std::to_string(failed_) + " failed";
+  if (unreadableFolders_ > 0) {
+    line += ", " + std::to_string(unreadableFolders_) +
+            (unreadableFolders_ == 1 ? " folder unreadable" : " folders unreadable");
+  }
   char tail[64];
   std::snprintf(tail, sizeof tail, ", %.1f MB in %.2f s", megabytes(bytesDone_), seconds);
   printLine(out, line + tail);

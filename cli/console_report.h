@@ -1,8 +1,8 @@
 // What htmlbatch-cli tells the user while and after a run: each name that was not converted, and
-// an output folder that could not be made, with the reason, on standard error; with --progress a
-// progress line (files and bytes done, rate); and the summary line, which the front end prints
-// with --progress, --verbose, and always after a stop signal (see stop_signals.h), so the user
-// sees what was done.
+// each folder that could not be read or made, with the reason, on standard error; with --progress
+// a progress line (files and bytes done, rate); and the summary line, which the front end prints
+// with --progress, --verbose, in a dry run, and always after a stop signal (see stop_signals.h),
+// so the user sees what was done.
 #pragma once
 
 #include <chrono>
@@ -28,7 +28,13 @@ class ConsoleReport : public RunObserver {
   void progress(std::uint64_t bytes) override;
   bool stopRequested() override;
 
-  // An output folder that cannot be made: said on err with its reason, and counted.
+  // Leaves the names that are not converted unsaid here: a dry run says them in its own lines.
+  void leaveNamesUnsaid() { namesSaid_ = false; }
+  // Counts a converted name whose output equals its source (only a dry run compares them).
+  void countUnchanged() { ++unchanged_; }
+  // A folder below FOLDER that cannot be read, named relative to FOLDER; an output folder that
+  // cannot be made. Each is said on err with its reason, and counted.
+  void folderUnreadable(const std::string& name, const std::string& reason);
   void outputFolderFailed(const std::string& path, const std::string& reason);
 
   // Prints text and a line end to out, ending first a progress line shown on the same stream.
@@ -37,12 +43,14 @@ class ConsoleReport : public RunObserver {
   // Ends the progress line.
   void finish();
 
-  // Prints the summary line to out: "converted N of M files, S skipped, F failed", the megabytes
-  // read and the time. "stopped: " goes in front after a stop.
-  void printSummary(std::FILE* out, bool stopped);
+  // Prints the summary line to out: "converted N of M files, S skipped, F failed", the folders
+  // that could not be read when there were any, the megabytes read and the time. "stopped: " goes
+  // in front after a stop; a dry run says "would convert N of M files (U unchanged)".
+  void printSummary(std::FILE* out, bool stopped, bool dryRun);
 
   std::size_t converted() const { return converted_; }
   std::size_t notConverted() const { return skipped_ + failed_ + stoppedFiles_; }
+  std::size_t unreadableFolders() const { return unreadableFolders_; }
   std::size_t failedOutputFolders() const { return failedOutputFolders_; }
 
  private:
@@ -50,14 +58,17 @@ class ConsoleReport : public RunObserver {
 
   std::FILE* err_;
   bool showProgress_;
+  bool namesSaid_ = true;
   std::size_t totalFiles_;
   std::uint64_t totalBytes_;
   std::size_t filesDone_ = 0;
   std::uint64_t bytesDone_ = 0;
   std::size_t converted_ = 0;
+  std::size_t unchanged_ = 0;
   std::size_t skipped_ = 0;
   std::size_t failed_ = 0;
   std::size_t stoppedFiles_ = 0;
+  std::size_t unreadableFolders_ = 0;
   std::size_t failedOutputFolders_ = 0;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastDrawn_;
