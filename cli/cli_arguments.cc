@@ -21,7 +21,7 @@ bool toUtf8(const std::string& localeText, const EncodingPolicy& policy, std::st
 }  // namespace
 
 std::string cliUsage() {
-  return R"(Usage: htmlbatch-cli [options] FOLDER
+  return R"usage(Usage: htmlbatch-cli [options] FOLDER
 Converts every file of FOLDER that matches the pattern into the output subfolder of FOLDER,
 line by line, with the chosen edits. The sources are never changed.
 
@@ -35,7 +35,12 @@ line by line, with the chosen edits. The sources are never changed.
       --insert-before TEXT  insert TEXT before the anchor
       --insert-after TEXT   insert TEXT after the anchor
       --case-sensitive      case-sensitive anchor search
+  -r, --recursive           FOLDER and every folder below it, each into its own output subfolder
+  -n, --dry-run             write nothing; say for each file what a run would make of it
+      --diff                a dry run that shows every change as a unified diff
+      --color WHEN          colour the diff: auto (on a terminal), always or never
       --progress            show progress on standard error, and a summary at the end
+  -v, --verbose             say more, and give a summary at the end
   -h, --help                show this help
       --version             show the version
 
@@ -43,10 +48,27 @@ Every output is written under a hidden name and given its name only when whole, 
 exists is always a whole conversion. SIGINT (Ctrl+C) or SIGTERM stops the run: the file in progress
 leaves nothing, files already converted stay, and a summary says what was done.
 
-Exit status: 0 every listed file was converted; 1 a file was skipped or failed;
-2 the command line is wrong, the folder cannot be read or the output folder cannot be made;
-130 or 143 the run was stopped by SIGINT or SIGTERM.
-)";
+A dry run creates and writes nothing, not even the output folder, but reads and checks every file
+as a run would and ends with the exit status the run would give. It prints a line for each file
+("differs, N lines changed (-R +A)", "unchanged", or why it would be skipped or fail) and a
+summary. With --diff, standard output holds only the diffs, "--- NAME" against "+++ OUTPUT/NAME",
+decoded from each file's encoding and shown in UTF-8 (a byte that does not decode as "\xNN"); the
+lines and the summary go to standard error. Lines end at LF, as for diff and patch, and keep their
+own ends, so for a UTF-8 page patch turns the source into exactly what the run would write.
+
+With --recursive the folders are taken depth first in name order; links to folders are not
+followed, names starting with "." and the output folders (with all below them) are left out, and
+names are given relative to FOLDER. A folder below FOLDER without a matching file gets no output
+folder. A folder that cannot be read is named and the rest goes on.
+
+The summary counts the files converted, skipped and failed; a dry run also counts the unchanged
+ones (converted, but the output would equal the source). A real run does not compare its outputs
+with their sources, so its summary does not count them.
+
+Exit status: 0 every listed file was converted; 1 a file was skipped or failed, or a folder below
+FOLDER cannot be read; 2 the command line is wrong, FOLDER cannot be read or an output folder
+cannot be made; 130 or 143 the run was stopped by SIGINT or SIGTERM.
+)usage";
 }
 
 CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingPolicy& policy) {
@@ -113,14 +135,37 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
           o.insertText = v[0];
           return true;
         }}},
+      {"--color",
+       {1,
+        [&](const auto& v) {
+          const std::map<std::string, ColorChoice> choices = {{"auto", ColorChoice::kAuto},
+                                                              {"always", ColorChoice::kAlways},
+                                                              {"never", ColorChoice::kNever}};
+          const auto choice = choices.find(v[0]);
+          if (choice == choices.end()) {
+            result.error = "--color takes auto, always or never";
+            return false;
+          }
+          a.color = choice->second;
+          return true;
+        }}},
   };
   const std::map<std::string, bool*> switches = {
       {"--remove-comments", &o.removeCommentContent},
       {"--trim-join", &o.trimAndJoin},
       {"--case-sensitive", &o.anchorCaseSensitive},
       {"--progress", &a.progress},
+      {"--verbose", &a.verbose},
+      {"--dry-run", &a.dryRun},
+      {"--diff", &a.diff},
+      {"--recursive", &a.recursive},
       {"--help", &a.help},
       {"--version", &a.version},
+  };
+
+  const std::map<std::string, std::string> shortNames = {
+      {"-p", "--pattern"}, {"-o", "--output"},    {"-h", "--help"},
+      {"-n", "--dry-run"}, {"-r", "--recursive"}, {"-v", "--verbose"},
   };
 
   bool optionsEnded = false;
@@ -139,9 +184,7 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
       haveFolder = true;
       continue;
     }
-    if (arg == "-p") arg = "--pattern";
-    if (arg == "-o") arg = "--output";
-    if (arg == "-h") arg = "--help";
+    if (const auto s = shortNames.find(arg); s != shortNames.end()) arg = s->second;
     std::vector<std::string> values;
     if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
       values.push_back(arg.substr(eq + 1));
@@ -174,6 +217,7 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
     if (!t->second.set(values)) return result;
   }
   if (a.help || a.version) return result;
+  if (a.diff) a.dryRun = true;
   if (o.insertBefore && o.insertAfter) {
     result.error = "choose one of --insert-before and --insert-after";
   } else if (!haveFolder) {

@@ -10,11 +10,19 @@
 
 namespace htmlbatch {
 
+// When a diff is coloured: --color=auto (when standard output is a terminal), always or never.
+enum class ColorChoice { kAuto, kAlways, kNever };
+
 struct CliArguments {
   ConversionOptions options;
   std::string folder;                     // as given (file-system bytes)
   std::string patterns = "*.htm;*.html";  // UTF-8
   bool progress = false;
+  bool verbose = false;    // say more; at least the summary at the end
+  bool dryRun = false;     // write nothing; say what a run would do to each file
+  bool diff = false;       // a dry run that shows each change as a unified diff
+  bool recursive = false;  // every folder below FOLDER too
+  ColorChoice color = ColorChoice::kAuto;
   bool help = false;
   bool version = false;
 };

@@ -23,18 +23,48 @@ ConsoleReport::ConsoleReport(std::FILE* err, bool showProgress, std::size_t tota
 
 void ConsoleReport::fileDone(const FileReport& report) {
   ++filesDone_;
-  if (report.outcome == FileOutcome::kConverted) {
-    ++converted_;
-  } else {
-    ++notConverted_;
-    if (lineShown_) std::fputc('\n', err_);
-    lineShown_ = false;
-    std::fprintf(err_, "htmlbatch-cli: %s: %s", printableName(report.name.native()).c_str(),
-                 describe(report.outcome));
-    if (!report.detail.empty()) std::fprintf(err_, " (%s)", report.detail.c_str());
-    std::fputc('\n', err_);
+  switch (report.outcome) {
+    case FileOutcome::kConverted:
+      ++converted_;
+      break;
+    case FileOutcome::kSkippedMissing:
+    case FileOutcome::kSkippedOwnOutput:
+      ++skipped_;
+      break;
+    case FileOutcome::kReadFailed:
+    case FileOutcome::kWriteFailed:
+      ++failed_;
+      break;
+    case FileOutcome::kStopped:
+      ++stoppedFiles_;
+      break;
+  }
+  if (report.outcome != FileOutcome::kConverted && namesSaid_) {
+    std::string message =
+        "htmlbatch-cli: " + printableName(report.name.native()) + ": " + describe(report.outcome);
+    if (!report.detail.empty()) message += " (" + report.detail + ")";
+    printLine(err_, message);
   }
   drawProgress(false);
+}
+
+void ConsoleReport::folderUnreadable(const std::string& name, const std::string& reason) {
+  ++unreadableFolders_;
+  printLine(err_,
+            "htmlbatch-cli: " + printableName(name) + ": cannot read the folder (" + reason + ")");
+}
+
+void ConsoleReport::outputFolderFailed(const std::string& path, const std::string& reason) {
+  ++failedOutputFolders_;
+  printLine(err_,
+            "htmlbatch-cli: cannot make the output folder " + printableName(path) + ": " + reason);
+}
+
+void ConsoleReport::printLine(std::FILE* out, const std::string& text) {
+  if (out == err_ && lineShown_) std::fputc('\n', err_);
+  if (out == err_) lineShown_ = false;
+  std::fputs(text.c_str(), out);
+  std::fputc('\n', out);
 }
 
 void ConsoleReport::progress(std::uint64_t bytes) {
@@ -60,16 +90,28 @@ void ConsoleReport::drawProgress(bool force) {
   lineShown_ = true;
 }
 
-void ConsoleReport::finish(bool stopped) {
-  if (!showProgress_ && !stopped) return;
-  if (showProgress_) {
-    drawProgress(true);
-    std::fputc('\n', err_);
-  }
+void ConsoleReport::finish() {
+  if (!showProgress_) return;
+  drawProgress(true);
+  std::fputc('\n', err_);
+  lineShown_ = false;
+}
+
+void ConsoleReport::printSummary(std::FILE* out, bool stopped, bool dryRun) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  std::fprintf(err_, "%sconverted %zu of %zu files, %.1f MB in %.2f s\n",
-               stopped ? "stopped: " : "", converted_, totalFiles_, megabytes(bytesDone_), seconds);
+  std::string line = stopped ? "stopped: " : "";
+  line += (dryRun ? "would convert " : "converted ") + std::to_string(converted_) + " of " +
+          std::to_string(totalFiles_) + " files";
+  if (dryRun) line += " (" + std::to_string(unchanged_) + " unchanged)";
+  line += ", " + std::to_string(skipped_) + " skipped, " + std::to_string(failed_) + " failed";
+  if (unreadableFolders_ > 0) {
+    line += ", " + std::to_string(unreadableFolders_) +
+            (unreadableFolders_ == 1 ? " folder unreadable" : " folders unreadable");
+  }
+  char tail[64];
+  std::snprintf(tail, sizeof tail, ", %.1f MB in %.2f s", megabytes(bytesDone_), seconds);
+  printLine(out, line + tail);
 }
 
 }  // namespace htmlbatch

@@ -1,7 +1,8 @@
-// What htmlbatch-cli tells the user while and after a run: each name that was not converted, with
-// the reason, on standard error; and with --progress a progress line (files and bytes done, rate)
-// and a summary at the end. A stop signal stops the run (see stop_signals.h); the summary is then
-// always printed, so the user sees what was done.
+// What htmlbatch-cli tells the user while and after a run: each name that was not converted, and
+// each folder that could not be read or made, with the reason, on standard error; with --progress
+// a progress line (files and bytes done, rate); and the summary line, which the front end prints
+// with --progress, --verbose, in a dry run, and always after a stop signal (see stop_signals.h),
+// so the user sees what was done.
 #pragma once
 
 #include <chrono>
@@ -16,7 +17,7 @@ namespace htmlbatch {
 
 class ConsoleReport : public RunObserver {
  public:
-  // totalFiles and totalBytes size the progress line; err is where everything is printed.
+  // totalFiles and totalBytes size the progress line; err is where messages and progress go.
   ConsoleReport(std::FILE* err, bool showProgress, std::size_t totalFiles,
                 std::uint64_t totalBytes);
 
@@ -24,23 +25,48 @@ class ConsoleReport : public RunObserver {
   void progress(std::uint64_t bytes) override;
   bool stopRequested() override;
 
-  // Ends the progress line and prints the summary (with progress shown, or when stopped).
-  void finish(bool stopped = false);
+  // Leaves the names that are not converted unsaid here: a dry run says them in its own lines.
+  void leaveNamesUnsaid() { namesSaid_ = false; }
+  // Counts a converted name whose output equals its source (only a dry run compares them).
+  void countUnchanged() { ++unchanged_; }
+  // A folder below FOLDER that cannot be read, named relative to FOLDER; an output folder that
+  // cannot be made. Each is said on err with its reason, and counted.
+  void folderUnreadable(const std::string& name, const std::string& reason);
+  void outputFolderFailed(const std::string& path, const std::string& reason);
+
+  // Prints text and a line end to out, ending first a progress line shown on the same stream.
+  void printLine(std::FILE* out, const std::string& text);
+
+  // Ends the progress line.
+  void finish();
+
+  // Prints the summary line to out: "converted N of M files, S skipped, F failed", the folders
+  // that could not be read when there were any, the megabytes read and the time. "stopped: " goes
+  // in front after a stop; a dry run says "would convert N of M files (U unchanged)".
+  void printSummary(std::FILE* out, bool stopped, bool dryRun);
 
   std::size_t converted() const { return converted_; }
-  std::size_t notConverted() const { return notConverted_; }
+  std::size_t notConverted() const { return skipped_ + failed_ + stoppedFiles_; }
+  std::size_t unreadableFolders() const { return unreadableFolders_; }
+  std::size_t failedOutputFolders() const { return failedOutputFolders_; }
 
  private:
   void drawProgress(bool force);
 
   std::FILE* err_;
   bool showProgress_;
+  bool namesSaid_ = true;
   std::size_t totalFiles_;
   std::uint64_t totalBytes_;
   std::size_t filesDone_ = 0;
   std::uint64_t bytesDone_ = 0;
   std::size_t converted_ = 0;
-  std::size_t notConverted_ = 0;
+  std::size_t unchanged_ = 0;
+  std::size_t skipped_ = 0;
+  std::size_t failed_ = 0;
+  std::size_t stoppedFiles_ = 0;
+  std::size_t unreadableFolders_ = 0;
+  std::size_t failedOutputFolders_ = 0;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastDrawn_;
   bool lineShown_ = false;

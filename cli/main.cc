@@ -1,17 +1,40 @@
 // htmlbatch-cli: the headless front end over the conversion engine, for scripts and measuring.
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "batch_run.h"
 #include "cli_arguments.h"
 #include "console_report.h"
-#include "file_listing.h"
+#include "dry_run_file_system.h"
+#include "dry_run_report.h"
+#include "folder_tree.h"
 #include "stop_signals.h"
+#include "tree_run.h"
+
+namespace htmlbatch {
+namespace {
+
+// Runs the tree without writing anything; true when it was stopped.
+bool dryRun(const CliArguments& args, const EncodingPolicy& policy,
+            const std::string& outputFolderName, const std::vector<TreeFolder>& tree,
+            ConsoleReport& console) {
+  const bool colour = args.diff && (args.color == ColorChoice::kAlways ||
+                                    (args.color == ColorChoice::kAuto && ::isatty(STDOUT_FILENO)));
+  console.leaveNamesUnsaid();
+  DryRunReport report(console, defaultFileSystem(), args.folder, outputFolderName,
+                      args.diff ? stderr : stdout, args.diff ? stdout : nullptr,
+                      colour ? terminalDiffStyle() : DiffStyle{});
+  DryRunFileSystem fileSystem(defaultFileSystem(), report.outputSink());
+  BatchRun batch(policy, fileSystem);
+  return runTree(batch, args.options, args.folder, tree, report, console);
+}
+
+}  // namespace
+}  // namespace htmlbatch
 
 int main(int argc, char** argv) {
   using namespace htmlbatch;
@@ -32,28 +55,31 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::error_code error;
-  const auto names = listMatchingFiles(args.folder, args.patterns, error);
-  if (error) {
-    std::fprintf(stderr, "htmlbatch-cli: %s: %s\n", args.folder.c_str(), error.message().c_str());
+  const std::string outputFolderName = policy.fileSystemName(args.options.outputFolderName);
+  const std::vector<TreeFolder> tree =
+      listFolderTree(args.folder, args.patterns, outputFolderName, args.recursive);
+  if (tree.front().error) {
+    std::fprintf(stderr, "htmlbatch-cli: %s: %s\n", args.folder.c_str(),
+                 tree.front().error.message().c_str());
     return 2;
   }
-  std::uint64_t totalBytes = 0;
-  if (args.progress) {
-    for (const auto& name : names) {
-      struct stat st;
-      if (::stat((args.folder + "/" + name.native()).c_str(), &st) == 0) totalBytes += st.st_size;
-    }
-  }
-  ConsoleReport report(stderr, args.progress, names.size(), totalBytes);
+  std::size_t totalFiles = 0;
+  for (const TreeFolder& folder : tree) totalFiles += folder.names.size();
+  ConsoleReport console(stderr, args.progress, totalFiles,
+                        args.progress ? treeBytes(args.folder, tree) : 0);
   installStopSignals();
-  const RunResult result = BatchRun(policy).run(args.options, args.folder, names, &report);
-  if (result.outputFolderFailed()) {
-    std::fprintf(stderr, "htmlbatch-cli: cannot make the output folder %s: %s\n",
-                 printableName(result.outputFolder).c_str(), result.outputFolderDetail.c_str());
-    return 2;
+  bool stopped;
+  if (args.dryRun) {
+    stopped = dryRun(args, policy, outputFolderName, tree, console);
+  } else {
+    BatchRun batch(policy);
+    stopped = runTree(batch, args.options, args.folder, tree, console, console);
   }
-  report.finish(result.stopped);
-  if (result.stopped) return 128 + stopSignal();
-  return report.notConverted() == 0 ? 0 : 1;
+  console.finish();
+  if (args.progress || args.verbose || args.dryRun || stopped) {
+    console.printSummary(args.dryRun && !args.diff ? stdout : stderr, stopped, args.dryRun);
+  }
+  if (stopped) return 128 + stopSignal();
+  if (console.failedOutputFolders() > 0) return 2;
+  return console.notConverted() == 0 && console.unreadableFolders() == 0 ? 0 : 1;
 }

@@ -90,10 +90,12 @@ bool isHidden(const std::filesystem::path& name) {
   return !s.empty() && s.front() == '.';
 }
 
-// Lists the entries of folder whose status passes keep, hidden names left out, sorted.
+// Lists the entries of folder whose status passes keep, hidden names left out, sorted. The status
+// is that of what a symbolic link points to when followLinks, else that of the link itself.
 template <typename Keep>
 std::vector<std::filesystem::path> listEntries(const std::filesystem::path& folder,
-                                               std::error_code& error, Keep keep) {
+                                               std::error_code& error, Keep keep,
+                                               bool followLinks = true) {
   std::vector<std::filesystem::path> names;
   error.clear();
   std::filesystem::directory_iterator it(folder, error);
@@ -102,7 +104,8 @@ std::vector<std::filesystem::path> listEntries(const std::filesystem::path& fold
     const std::filesystem::path name = it->path().filename();
     if (isHidden(name)) continue;
     std::error_code statusError;
-    const std::filesystem::file_status status = it->status(statusError);
+    const std::filesystem::file_status status =
+        followLinks ? it->status(statusError) : it->symlink_status(statusError);
     if (statusError) continue;
     if (keep(name, status)) names.push_back(name);
   }
@@ -151,6 +154,16 @@ std::vector<std::filesystem::path> listSubfolders(const std::filesystem::path& f
                      [](const std::filesystem::path&, std::filesystem::file_status s) {
                        return std::filesystem::is_directory(s);
                      });
+}
+
+std::vector<std::filesystem::path> listSubfoldersNotLinked(const std::filesystem::path& folder,
+                                                           std::error_code& error) {
+  return listEntries(
+      folder, error,
+      [](const std::filesystem::path&, std::filesystem::file_status s) {
+        return std::filesystem::is_directory(s);
+      },
+      false);
 }
 
 }  // namespace htmlbatch

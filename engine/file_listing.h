@@ -37,4 +37,9 @@ std::vector<std::filesystem::path> listMatchingFiles(const std::filesystem::path
 std::vector<std::filesystem::path> listSubfolders(const std::filesystem::path& folder,
                                                   std::error_code& error);
 
+// As listSubfolders, but a symbolic link to a folder is left out: only folders that stand in
+// folder themselves.
+std::vector<std::filesystem::path> listSubfoldersNotLinked(const std::filesystem::path& folder,
+                                                           std::error_code& error);
+
 }  // namespace htmlbatch

@@ -29,6 +29,9 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
                             "-o",
                             "out",
                             "--progress",
+                            "-v",
+                            "-r",
+                            "--color=never",
                             "site"});
   ASSERT_EQ(p.error, "");
   const ConversionOptions& o = p.arguments.options;
@@ -49,6 +52,31 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
   EXPECT_EQ(p.arguments.patterns, "*.txt");
   EXPECT_EQ(p.arguments.folder, "site");
   EXPECT_TRUE(p.arguments.progress);
+  EXPECT_TRUE(p.arguments.verbose);
+  EXPECT_TRUE(p.arguments.recursive);
+  EXPECT_EQ(p.arguments.color, ColorChoice::kNever);
+  EXPECT_FALSE(p.arguments.dryRun);
+}
+
+TEST(CliArgumentsTest, ADiffIsADryRun) {
+  const struct {
+    std::vector<std::string> args;
+    bool dryRun, diff;
+  } cases[] = {
+      {{"--trim-join", "site"}, false, false},
+      {{"-n", "--trim-join", "site"}, true, false},
+      {{"--dry-run", "--trim-join", "site"}, true, false},
+      {{"--diff", "--trim-join", "site"}, true, true},
+  };
+  for (const auto& c : cases) {
+    const CliParse p = parse(c.args);
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.arguments.dryRun, c.dryRun) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(p.arguments.diff, c.diff) << ::testing::PrintToString(c.args);
+  }
+  EXPECT_EQ(parse({"--trim-join", "site"}).arguments.color, ColorChoice::kAuto);
+  EXPECT_EQ(parse({"--color", "always", "--trim-join", "site"}).arguments.color,
+            ColorChoice::kAlways);
 }
 
 TEST(CliArgumentsTest, DefaultsAreTheWindowsDefaults) {
@@ -80,6 +108,7 @@ TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
       {{"--insert-before", "x", "--insert-after", "y", "site"}, "choose one of"},
       {elevenPairs, "at most 10 --replace pairs"},
       {{"--replace", "\xA4\xA4", "x", "site"}, "is not text in the locale's encoding"},
+      {{"--color=sometimes", "--trim-join", "site"}, "--color takes auto, always or never"},
   };
   for (const auto& c : cases) {
     const CliParse p = parse(c.args);
@@ -98,7 +127,9 @@ TEST(CliArgumentsTest, HelpAndVersionNeedNothingElse) {
   EXPECT_TRUE(parse({"-h"}).arguments.help);
   EXPECT_EQ(parse({"--help"}).error, "");
   EXPECT_TRUE(parse({"--version"}).arguments.version);
-  EXPECT_NE(cliUsage().find("--insert-after"), std::string::npos);
+  for (const char* option : {"--insert-after", "--dry-run", "--diff", "--recursive", "--color"}) {
+    EXPECT_NE(cliUsage().find(option), std::string::npos) << option;
+  }
 }
 
 TEST(CliArgumentsTest, ADoubleDashEndsTheOptions) {

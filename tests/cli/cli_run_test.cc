@@ -92,12 +92,21 @@ TEST(CliRunTest, UsageErrorsExitWithTwo) {
   EXPECT_FALSE(fs::exists(site / "1"));
 }
 
-TEST(CliRunTest, ProgressEndsWithASummary) {
+TEST(CliRunTest, ProgressOrVerboseEndsWithASummary) {
   TempFolder scratch, site;
   writeFile(site / "a.htm", "a");
-  const Result r = runCli("--progress --trim-join '" + site.path().string() + "'", scratch);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find("converted 1 of 1 files"), std::string::npos) << r.err;
+  writeFile(site / "b.htm", "b");
+  fs::create_directory(site / "1");
+  fs::create_symlink(site / "b.htm", site / "1" / "b.htm");
+  for (const char* option : {"--progress", "-v", "--verbose"}) {
+    const Result r =
+        runCli(std::string(option) + " --trim-join '" + site.path().string() + "'", scratch);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("converted 1 of 2 files, 1 skipped, 0 failed, "), std::string::npos)
+        << option << ": " << r.err;
+  }
+  EXPECT_EQ(runCli("--trim-join '" + site.path().string() + "'", scratch).err.find("converted"),
+            std::string::npos);
 }
 
 TEST(CliRunTest, HelpAndVersion) {

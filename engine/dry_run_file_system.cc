@@ -1,0 +1,169 @@
+#include "dry_run_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace htmlbatch {
+namespace {
+
+// The path without trailing "/" (mkdir("a/b/") makes "a/b"); "/" stays.
+std::string withoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+DryRunFileSystem::DryRunFileSystem(FileSystem& inner, OutputSink sink)
+    : inner_(inner), sink_(std::move(sink)) {}
+
+int DryRunFileSystem::checkWritableFolder(const std::string& folder) {
+  {
+    std::lock_guard lock(mutex_);
+    if (madeFolders_.count(folder)) return 0;
+  }
+  FileIdentity identity;
+  if (const int err = inner_.identifyPath(folder, &identity)) return err;
+  if (identity.kind != FileKind::kFolder) return ENOTDIR;
+  // Only a refusal counts: a folder the disk does not know (one held by a test's file system in
+  // memory) is taken at the inner file system's word.
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EROFS)) {
+    return errno;
+  }
+  return 0;
+}
+
+int DryRunFileSystem::makeFolder(const std::string& path) {
+  const std::string folder = withoutTrailingSlashes(path);
+  {
+    std::lock_guard lock(mutex_);
+    if (madeFolders_.count(folder)) return EEXIST;
+  }
+  FileIdentity identity;
+  struct stat st;
+  if (inner_.identifyPath(folder, &identity) == 0 || ::lstat(folder.c_str(), &st) == 0) {
+    return EEXIST;
+  }
+  if (const int err = checkWritableFolder(parentOf(folder))) return err;
+  std::lock_guard lock(mutex_);
+  madeFolders_.try_emplace(folder, static_cast<ino_t>(madeFolders_.size() + 1));
+  return 0;
+}
+
+int DryRunFileSystem::identifyPath(const std::string& path, FileIdentity* identity) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto made = madeFolders_.find(withoutTrailingSlashes(path));
+    if (made != madeFolders_.end()) {
+      // A folder that does not exist yet: device 0, so no identity on the disk matches it.
+      *identity = FileIdentity{};
+      identity->kind = FileKind::kFolder;
+      identity->inode = made->second;
+      identity->permissions = 0777;
+      return 0;
+    }
+  }
+  return inner_.identifyPath(path, identity);
+}
+
+int DryRunFileSystem::openSource(const std::string& path, FileHandle* source) {
+  return inner_.openSource(path, source);
+}
+
+int DryRunFileSystem::identify(const FileHandle& file, FileIdentity* identity) {
+  if (!file.output) return inner_.identify(file, identity);
+  std::lock_guard lock(mutex_);
+  const auto it = outputs_.find(file.fd);
+  if (it == outputs_.end()) return EBADF;
+  *identity = FileIdentity{};
+  identity->kind = FileKind::kRegular;
+  identity->size = it->second.size();
+  return 0;
+}
+
+long DryRunFileSystem::read(const FileHandle& source, char* buffer, std::size_t size,
+                            std::uint64_t offset) {
+  return inner_.read(source, buffer, size, offset);
+}
+
+int DryRunFileSystem::createOutput(const std::string& folder, FileHandle* output) {
+  if (const int err = checkWritableFolder(withoutTrailingSlashes(folder))) return err;
+  std::lock_guard lock(mutex_);
+  *output = FileHandle{};
+  output->fd = nextOutput_++;
+  output->output = true;
+  outputs_[output->fd];
+  return 0;
+}
+
+long DryRunFileSystem::write(const FileHandle& output, const char* data, std::size_t size) {
+  std::lock_guard lock(mutex_);
+  const auto it = outputs_.find(output.fd);
+  if (!output.output || it == outputs_.end()) return -EBADF;
+  it->second.append(data, size);
+  return static_cast<long>(size);
+}
+
+int DryRunFileSystem::close(FileHandle* file) {
+  if (!file->output) return inner_.close(file);
+  file->closed = true;
+  return 0;
+}
+
+int DryRunFileSystem::nameOutput(FileHandle* output, const std::string& path, int /*permissions*/) {
+  std::string bytes;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = outputs_.find(output->fd);
+    const bool known = output->output && it != outputs_.end();
+    *output = FileHandle{};
+    if (!known) return EBADF;
+    bytes = std::move(it->second);
+    outputs_.erase(it);
+  }
+  sink_(path, std::move(bytes));
+  return 0;
+}
+
+void DryRunFileSystem::discardOutput(FileHandle* output) {
+  if (!output->valid()) return;
+  std::lock_guard lock(mutex_);
+  outputs_.erase(output->fd);
+  *output = FileHandle{};
+}
+
+int readWholeFile(FileSystem& fileSystem, const std::string& path, std::string* bytes) {
+  FileHandle source;
+  if (const int err = fileSystem.openSource(path, &source)) return err;
+  bytes->clear();
+  FileIdentity identity;
+  // Room for the whole file and one byte more, so its end is seen without growing the buffer.
+  if (fileSystem.identify(source, &identity) == 0) bytes->reserve(identity.size + 1);
+  int err = 0;
+  for (;;) {
+    const std::size_t had = bytes->size();
+    const std::size_t room = bytes->capacity() - had;
+    const std::size_t chunk = room > 0 ? room : 64 * 1024;
+    bytes->resize(had + chunk);
+    const long got = fileSystem.read(source, bytes->data() + had, chunk, had);
+    bytes->resize(had + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    if (got <= 0) {
+      err = got < 0 ? static_cast<int>(-got) : 0;
+      break;
+    }
+  }
+  fileSystem.close(&source);
+  return err;
+}
+
+}  // namespace htmlbatch
