@@ -35,6 +35,7 @@ line by line, with the chosen edits. The sources are never changed.
       --insert-before TEXT  insert TEXT before the anchor
       --insert-after TEXT   insert TEXT after the anchor
       --case-sensitive      case-sensitive anchor search
+  -j, --jobs N              convert N files at once (1 to 256), default one per core
       --progress            show progress on standard error, and a summary at the end
   -h, --help                show this help
       --version             show the version
@@ -93,6 +94,19 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
           o.replacePairs[pairs++] = {v[0], v[1]};
           return true;
         }}},
+      {"--jobs",
+       {1,
+        [&](const auto& v) {
+          const std::string& n = v[0];
+          const bool digits =
+              !n.empty() && n.size() <= 3 && n.find_first_not_of("0123456789") == std::string::npos;
+          a.jobs = digits ? std::stoi(n) : 0;
+          if (a.jobs < 1 || a.jobs > 256) {
+            result.error = "--jobs needs a number from 1 to 256";
+            return false;
+          }
+          return true;
+        }}},
       {"--anchor",
        {1,
         [&](const auto& v) {
@@ -142,6 +156,7 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
     if (arg == "-p") arg = "--pattern";
     if (arg == "-o") arg = "--output";
     if (arg == "-h") arg = "--help";
+    if (arg == "-j") arg = "--jobs";
     std::vector<std::string> values;
     if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
       values.push_back(arg.substr(eq + 1));

@@ -14,6 +14,7 @@ struct CliArguments {
   ConversionOptions options;
   std::string folder;                     // as given (file-system bytes)
   std::string patterns = "*.htm;*.html";  // UTF-8
+  int jobs = 0;                           // files converted at once; 0: one per core
   bool progress = false;
   bool help = false;
   bool version = false;

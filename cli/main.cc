@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   }
   ConsoleReport report(stderr, args.progress, names.size(), totalBytes);
   installStopSignals();
-  const RunResult result = BatchRun(policy).run(args.options, args.folder, names, &report);
+  const RunResult result = BatchRun(policy, defaultFileSystem(), args.jobs)
+                               .run(args.options, args.folder, names, &report);
   if (result.outputFolderFailed()) {
     std::fprintf(stderr, "htmlbatch-cli: cannot make the output folder %s: %s\n",
                  printableName(result.outputFolder).c_str(), result.outputFolderDetail.c_str());

@@ -29,6 +29,8 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
                             "-o",
                             "out",
                             "--progress",
+                            "-j",
+                            "7",
                             "site"});
   ASSERT_EQ(p.error, "");
   const ConversionOptions& o = p.arguments.options;
@@ -49,6 +51,7 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
   EXPECT_EQ(p.arguments.patterns, "*.txt");
   EXPECT_EQ(p.arguments.folder, "site");
   EXPECT_TRUE(p.arguments.progress);
+  EXPECT_EQ(p.arguments.jobs, 7);
 }
 
 TEST(CliArgumentsTest, DefaultsAreTheWindowsDefaults) {
@@ -57,6 +60,7 @@ TEST(CliArgumentsTest, DefaultsAreTheWindowsDefaults) {
   EXPECT_EQ(p.arguments.patterns, "*.htm;*.html");
   EXPECT_EQ(p.arguments.options.outputFolderName, "1");
   EXPECT_EQ(p.arguments.options.anchor, "</BODY>");
+  EXPECT_EQ(p.arguments.jobs, 0) << "one job per core";
 }
 
 TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
@@ -80,6 +84,12 @@ TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
       {{"--insert-before", "x", "--insert-after", "y", "site"}, "choose one of"},
       {elevenPairs, "at most 10 --replace pairs"},
       {{"--replace", "\xA4\xA4", "x", "site"}, "is not text in the locale's encoding"},
+      {{"--jobs", "0", "--trim-join", "site"}, "--jobs needs a number from 1 to 256"},
+      {{"--jobs", "257", "--trim-join", "site"}, "--jobs needs a number from 1 to 256"},
+      {{"-j", "-1", "--trim-join", "site"}, "--jobs needs a number from 1 to 256"},
+      {{"--jobs=2x", "--trim-join", "site"}, "--jobs needs a number from 1 to 256"},
+      {{"--jobs", "", "--trim-join", "site"}, "--jobs needs a number from 1 to 256"},
+      {{"--trim-join", "site", "--jobs"}, "--jobs needs a value"},
   };
   for (const auto& c : cases) {
     const CliParse p = parse(c.args);
