@@ -276,7 +276,10 @@ class Corpus:
         w = _Writer(rng)
         charset = "utf-8" if encoding == "utf-8" else "big5"
         upper = rng.random() < 0.5
-        eol = "\n" if self.style == "dense" and rng.random() < 0.5 else CRLF
+        # Half of the dense pages end their lines with LF; not the one page of 1 GB, which would be
+        # a single line of 1 GB where LF does not end a line.
+        lf = self.style == "dense" and size <= 64 << 20 and rng.random() < 0.5
+        eol = "\n" if lf else CRLF
         head = (eol.join(w.head(charset, w.chinese(rng.randint(3, 12)))) + eol).encode(encoding)
         tail = (eol.join(w.tail(upper)) + eol).encode(encoding)
         pool = self._pool(encoding, eol.encode())
