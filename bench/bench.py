@@ -36,6 +36,19 @@ PAIRS = [
     ("公司", "公司有限"),
     ("版權所有", "著作權所有"),
 ]
+# The dense workload's pairs: texts that most lines of its pages hold.
+DENSE_PAIRS = [
+    ("<div", "<section"),
+    ("</div>", "</section>"),
+    ('class="', 'class="x-'),
+    ('href="http://', 'href="https://'),
+    ("<td>", '<td class="cell">'),
+    ("</td>", "</td >"),
+    ("</a>", "</a >"),
+    ("<p>", '<p class="text">'),
+    ("</p>", "</p >"),
+    ("<li", "<li data-x"),
+]
 ANCHOR = "</BODY>"
 INSERT_TEXT = "<hr>"
 
@@ -43,22 +56,30 @@ WORKLOADS = {
     "all": {
         "title": "all five edits",
         "cli": ["--remove-comments", "--trim-join", "--restore", corpus.RESTORE_KEYWORD],
-        "pairs": True,
+        "pairs": PAIRS,
         "insert": True,
         "sed_covers": "the 10 replacements and the insertion; sed has no counterpart for comment "
                       "removal across lines, restore and trim+join, so it does less work here",
     },
+    "dense": {
+        "title": "all five edits on dense pages (most lines hold a searched text)",
+        "cli": ["--remove-comments", "--trim-join", "--restore", corpus.RESTORE_KEYWORD],
+        "pairs": DENSE_PAIRS,
+        "insert": True,
+        "corpus": "dense",
+        "sed_covers": "the 10 dense pairs and the insertion, as in all",
+    },
     "replace": {
         "title": "replacement only (10 pairs)",
         "cli": [],
-        "pairs": True,
+        "pairs": PAIRS,
         "insert": False,
         "sed_covers": "the 10 replacements (first occurrence per line)",
     },
     "insert": {
         "title": "insertion only",
         "cli": [],
-        "pairs": False,
+        "pairs": [],
         "insert": True,
         "sed_covers": "the insertion before the first </BODY> of a line, any letter case",
     },
@@ -83,7 +104,8 @@ SET_TITLES = {
 }
 CALLGRIND_SET = dict(total=2 * MiB, min_size=64 << 10, max_size=512 << 10)
 
-TOOLS = ["cp", "sed", "htmlbatch"]
+# htmlbatch runs with its default number of jobs (one per core), htmlbatch-j1 with one job.
+TOOLS = ["cp", "sed", "htmlbatch", "htmlbatch-j1"]
 
 
 def sed_escape_pattern(text):
@@ -97,7 +119,7 @@ def sed_escape_replacement(text):
 def sed_script(workload):
     lines = []
     if workload["pairs"]:
-        for search, repl in PAIRS:
+        for search, repl in workload["pairs"]:
             lines.append("s|%s|%s|" % (sed_escape_pattern(search), sed_escape_replacement(repl)))
     if workload["insert"]:
         lines.append("s|%s|%s&|I" % (sed_escape_pattern(ANCHOR), sed_escape_replacement(INSERT_TEXT)))
@@ -107,7 +129,7 @@ def sed_script(workload):
 def cli_arguments(workload):
     args = list(workload["cli"])
     if workload["pairs"]:
-        for search, repl in PAIRS:
+        for search, repl in workload["pairs"]:
             args += ["--replace", search, repl]
     if workload["insert"]:
         args += ["--anchor", ANCHOR, "--insert-before", INSERT_TEXT]
@@ -124,10 +146,12 @@ def human_size(n):
 class CorpusSet:
     """One generated set: a folder of pages, reused while its seed and sizes stay the same."""
 
-    def __init__(self, root, seed, name, sizes):
+    def __init__(self, root, seed, name, sizes, style="plain"):
         key = "-".join("%s%s" % (k, v) for k, v in sorted(sizes.items()))
         self.name = name
-        self.dir = os.path.join(root, "s%d-%s-%s" % (seed, name, key))
+        self.style = style
+        self.dir = os.path.join(root, "s%d-%s%s-%s" % (
+            seed, name, "" if style == "plain" else "-" + style, key))
         self.pages = os.path.join(self.dir, "pages")
         self.marker = os.path.join(self.dir, "complete.json")
         self.seed = seed
@@ -142,7 +166,7 @@ class CorpusSet:
         else:
             shutil.rmtree(self.dir, ignore_errors=True)
             start = time.perf_counter()
-            files, size = corpus.Corpus(self.seed).write_set(self.pages, self.name, **self.sizes)
+            files, size = corpus.Corpus(self.seed, self.style).write_set(self.pages, self.name, **self.sizes)
             with open(self.marker, "w") as f:
                 json.dump({"files": files, "bytes": size}, f)
             log("corpus %s: generated %d files, %s in %.0f s into %s" % (
@@ -167,13 +191,14 @@ class Runner:
             "cp": os.path.join(cs.dir, "cp_out"),
             "sed": os.path.join(cs.dir, "sed_out"),
             "htmlbatch": os.path.join(cs.pages, "1"),
+            "htmlbatch-j1": os.path.join(cs.pages, "1"),
         }
 
     def clear_outputs(self, cs, tool=None):
         """Removes the output of tool (every tool's when None) and htmlbatch's, which lies inside
         the pages that cp and sed copy."""
         for name, path in self.outputs(cs).items():
-            if tool is None or name in (tool, "htmlbatch"):
+            if tool is None or name == tool or name.startswith("htmlbatch"):
                 shutil.rmtree(path, ignore_errors=True)
         # Write back what earlier runs left dirty, so that no run pays for another's writes.
         os.sync()
@@ -187,7 +212,8 @@ class Runner:
             # sed -i then reads each page and writes a new file over its link, leaving the source.
             return ["/bin/sh", "-c", 'cp -al "$1" "$2" && cd "$2" && exec sed -i -f "$3" -- *',
                     "sh", cs.pages, out["sed"], script_path]
-        return [self.cli] + cli_arguments(workload) + [cs.pages]
+        jobs = ["--jobs", "1"] if tool == "htmlbatch-j1" else []
+        return [self.cli] + jobs + cli_arguments(workload) + [cs.pages]
 
     def run_once(self, tool, cs, workload, script_path):
         self.clear_outputs(cs, tool)
@@ -220,8 +246,8 @@ class Runner:
         linked = [n for n in names if os.stat(os.path.join(cs.pages, n)).st_nlink != 1]
         if linked:
             raise RuntimeError("sed left %d sources linked to its output" % len(linked))
-        if workload_name != "all":
-            # sed reads bytes: its Chinese pairs are UTF-8 and match only in UTF-8 pages. Where the
+        if not WORKLOADS[workload_name]["cli"]:
+            # Only the replacement and the insertion: sed runs the same edits. sed reads bytes: its Chinese pairs are UTF-8 and match only in UTF-8 pages. Where the
             # page is UTF-8 the two tools must agree byte for byte.
             same = utf8 = 0
             for n in names:
@@ -254,7 +280,8 @@ class Runner:
                 "%s %.3f s" % (t, runs[t][-1]["wall"]) for t in TOOLS)))
         notes = self.check_outputs(cs, workload_name)
         self.clear_outputs(cs)
-        result = {"set": cs.name, "workload": workload_name, "notes": notes}
+        result = {"set": cs.name, "workload": workload_name, "notes": notes, "bytes": cs.bytes,
+                  "files": cs.files}
         for tool in TOOLS:
             walls = [x["wall"] for x in runs[tool]]
             result[tool] = {
@@ -346,23 +373,26 @@ def print_report(results, cg, args, sets, out):
     if args.quick:
         p("QUICK RUN: small corpus, figures are indicative only")
     p()
-    for name, cs in sets.items():
-        p("set %-6s %s: %d files, %s" % (name, SET_TITLES[name], cs.files, human_size(cs.bytes)))
+    for (name, style), cs in sets.items():
+        p("set %-6s %s%s: %d files, %s" % (name, SET_TITLES[name],
+                                          "" if style == "plain" else ", " + style + " pages",
+                                          cs.files, human_size(cs.bytes)))
     p()
-    header = "%-6s %-8s %9s %9s %10s %8s %8s %8s %8s %8s %9s" % (
-        "set", "workload", "cp s", "sed s", "htmlbat s", "hb/cp", "sed/hb", "hb MB/s",
-        "cp MB", "sed MB", "hb MB")
-    p("times: median wall seconds; hb/cp and sed/hb: ratios of the medians; hb MB/s: input "
-      "size / htmlbatch time; cp MB, sed MB, hb MB: peak resident memory")
+    header = "%-6s %-8s %8s %8s %8s %8s %6s %6s %6s %7s %6s %6s %6s %6s" % (
+        "set", "workload", "cp s", "sed s", "hb s", "hb1 s", "hb/cp", "hb1/cp", "sed/hb",
+        "hb MB/s", "cp MB", "sed MB", "hb MB", "hb1 MB")
+    p("times: median wall seconds; hb: htmlbatch with its default jobs (one per core), hb1: "
+      "htmlbatch --jobs 1; ratios of the medians; hb MB/s: input size / hb time; MB: peak "
+      "resident memory")
     p(header)
     p("-" * len(header))
     for r in results:
-        size = sets[r["set"]].bytes
-        cp, sed, hb = r["cp"], r["sed"], r["htmlbatch"]
-        p("%-6s %-8s %9.3f %9.3f %10.3f %8.2f %8.2f %8.0f %8.1f %8.1f %9.1f" % (
-            r["set"], r["workload"], cp["median"], sed["median"], hb["median"],
-            hb["median"] / cp["median"], sed["median"] / hb["median"],
-            size / MiB / hb["median"], cp["rss_mb"], sed["rss_mb"], hb["rss_mb"]))
+        cp, sed, hb, hb1 = r["cp"], r["sed"], r["htmlbatch"], r["htmlbatch-j1"]
+        p("%-6s %-8s %8.3f %8.3f %8.3f %8.3f %6.2f %6.2f %6.2f %7.0f %6.1f %6.1f %6.1f %6.1f" % (
+            r["set"], r["workload"], cp["median"], sed["median"], hb["median"], hb1["median"],
+            hb["median"] / cp["median"], hb1["median"] / cp["median"],
+            sed["median"] / hb["median"], r["bytes"] / MiB / hb["median"], cp["rss_mb"],
+            sed["rss_mb"], hb["rss_mb"], hb1["rss_mb"]))
     p()
     p("spread of the runs (min-max wall s; median user+sys cpu s):")
     for r in results:
@@ -381,14 +411,19 @@ def print_report(results, cg, args, sets, out):
     p("targets:")
     by = {(r["set"], r["workload"]): r for r in results}
     any_target = False
-    if ("256mb", "all") in by:
-        r = by[("256mb", "all")]
+    for w in ("all", "dense"):
+        if ("256mb", w) not in by:
+            continue
+        r = by[("256mb", w)]
         ratio = r["htmlbatch"]["median"] / r["cp"]["median"]
-        p("  256mb all edits: htmlbatch <= 2x cp            %6.2fx   %s" % (ratio,
+        p("  256mb %-6s htmlbatch <= 2x cp                 %6.2fx   %s" % (w, ratio,
                                                                            verdict(ratio <= 2)))
+        ratio = r["htmlbatch-j1"]["median"] / r["cp"]["median"]
+        p("  256mb %-6s htmlbatch --jobs 1 <= 4x cp        %6.2fx   %s" % (w, ratio,
+                                                                           verdict(ratio <= 4)))
         ratio = r["sed"]["median"] / r["htmlbatch"]["median"]
-        p("  256mb all edits: htmlbatch >= 10x faster than sed %5.2fx   %s" % (
-            ratio, verdict(ratio >= 10)))
+        p("  256mb %-6s htmlbatch >= 10x faster than sed   %6.2fx   %s" % (
+            w, ratio, verdict(ratio >= 10)))
         any_target = True
     for w in args.workloads:
         if ("1gb", w) in by:
@@ -399,8 +434,8 @@ def print_report(results, cg, args, sets, out):
         if ("20k", w) in by:
             r = by[("20k", w)]
             ratio = r["htmlbatch"]["median"] / r["cp"]["median"]
-            p("  20k %-8s htmlbatch <= 2x cp -r           %6.2fx   %s" % (w, ratio,
-                                                                         verdict(ratio <= 2)))
+            p("  20k %-8s htmlbatch <= 1.5x cp -r         %6.2fx   %s" % (w, ratio,
+                                                                         verdict(ratio <= 1.5)))
             any_target = True
     if not any_target:
         p("  (none measured in this run)")
@@ -422,8 +457,9 @@ def main():
     parser.add_argument("--quick", action="store_true", help="small corpus, 3 rounds")
     parser.add_argument("--only", default="256mb,1gb,20k",
                         help="comma-separated sets: 256mb, 1gb, 20k (default all)")
-    parser.add_argument("--workloads", default="all,replace,insert",
-                        help="comma-separated workloads: all, replace, insert (default all three)")
+    parser.add_argument("--workloads", default="all,dense,replace,insert",
+                        help="comma-separated workloads: all, dense, replace, insert "
+                             "(default all four)")
     parser.add_argument("--rounds", type=int, default=None, help="rounds (default 5, quick 3)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--locale", default="C", help="LC_ALL for every tool (default C)")
@@ -457,15 +493,19 @@ def main():
     results = []
     if not args.callgrind_only:
         for name in wanted:
-            cs = CorpusSet(args.corpus_dir, args.seed, name, sizes[name])
-            cs.ensure(log)
-            sets[name] = cs
             for w in args.workloads:
+                style = WORKLOADS[w].get("corpus", "plain")
+                if (name, style) not in sets:
+                    sets[(name, style)] = CorpusSet(args.corpus_dir, args.seed, name, sizes[name],
+                                                    style)
+                    sets[(name, style)].ensure(log)
+                cs = sets[(name, style)]
                 results.append(runner.measure(cs, w, args.rounds))
                 r = results[-1]
-                log("  %s/%s medians: cp %.3f s  sed %.3f s  htmlbatch %.3f s  (hb peak %.1f MB)" % (
-                    name, w, r["cp"]["median"], r["sed"]["median"], r["htmlbatch"]["median"],
-                    r["htmlbatch"]["rss_mb"]))
+                log("  %s/%s medians: cp %.3f s  sed %.3f s  htmlbatch %.3f s  --jobs 1 %.3f s  "
+                    "(hb peak %.1f MB)" % (name, w, r["cp"]["median"], r["sed"]["median"],
+                                          r["htmlbatch"]["median"], r["htmlbatch-j1"]["median"],
+                                          r["htmlbatch"]["rss_mb"]))
                 if args.json:  # kept up to date, so an interrupted run keeps what it measured
                     with open(args.json, "w") as f:
                         json.dump({"results": results}, f, indent=1)

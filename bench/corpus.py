@@ -216,9 +216,35 @@ class _Writer:
         ]
 
 
-def _block_pool(seed, encoding, count):
+class _DenseWriter(_Writer):
+    """Blocks in which most lines hold a text that one of the dense workload's pairs looks for:
+    divs with classes, table cells, links and paragraphs, one short element per line."""
+
+    def dense_line(self, depth):
+        r = self.rng
+        ind = self.indent(depth)
+        k = r.random()
+        if k < 0.25:
+            return ind + '<div class="%s">%s</div>' % (r.choice(_CLASSES), self.words(r.randint(1, 6)))
+        if k < 0.45:
+            return ind + "<td>" + self.mixed_text(r.randint(10, 60)) + "</td>"
+        if k < 0.65:
+            return ind + "<p>" + self.words(r.randint(2, 10)) + " " + self.link() + "</p>"
+        if k < 0.80:
+            return ind + '<li class="%s">%s</li>' % (r.choice(_CLASSES), self.link())
+        if k < 0.90:
+            return ind + "<p>" + self.chinese(r.randint(4, 40)) + "</p>"
+        return ind + self.words(r.randint(3, 12))
+
+    def block(self, depth):
+        r = self.rng
+        return [self.dense_line(depth + r.randint(0, 3)) for _ in range(r.randint(3, 12))]
+
+
+def _block_pool(seed, encoding, count, style):
     """count encoded blocks (each a few lines, CR LF ended) that pages are assembled from."""
-    w = _Writer(random.Random("%s-pool-%s" % (seed, encoding)))
+    writer = _DenseWriter if style == "dense" else _Writer
+    w = writer(random.Random("%s-pool-%s-%s" % (seed, encoding, style)))
     pool = []
     for _ in range(count):
         lines = w.block(1)
@@ -229,23 +255,34 @@ def _block_pool(seed, encoding, count):
 class Corpus:
     """Generates the pages of one corpus set; the same seed gives the same bytes."""
 
-    def __init__(self, seed):
+    def __init__(self, seed, style="plain"):
+        """style "plain": hand-made pages with CR LF line ends; "dense": pages where most lines
+        hold a searched text, half of them with LF line ends."""
         self.seed = seed
+        self.style = style
         self.pools = {}
 
-    def _pool(self, encoding):
-        if encoding not in self.pools:
-            self.pools[encoding] = _block_pool(self.seed, encoding, 4000)
-        return self.pools[encoding]
+    def _pool(self, encoding, line_end):
+        key = (encoding, line_end)
+        if key not in self.pools:
+            pool = _block_pool(self.seed, encoding, 4000, self.style)
+            if line_end != b"\r\n":
+                pool = [block.replace(b"\r\n", line_end) for block in pool]
+            self.pools[key] = pool
+        return self.pools[key]
 
     def write_page(self, path, size, encoding, rng):
         """Writes one page of about size bytes (never less than its head and tail)."""
         w = _Writer(rng)
         charset = "utf-8" if encoding == "utf-8" else "big5"
         upper = rng.random() < 0.5
-        head = (CRLF.join(w.head(charset, w.chinese(rng.randint(3, 12)))) + CRLF).encode(encoding)
-        tail = (CRLF.join(w.tail(upper)) + CRLF).encode(encoding)
-        pool = self._pool(encoding)
+        # Half of the dense pages end their lines with LF; not the one page of 1 GB, which would be
+        # a single line of 1 GB where LF does not end a line.
+        lf = self.style == "dense" and size <= 64 << 20 and rng.random() < 0.5
+        eol = "\n" if lf else CRLF
+        head = (eol.join(w.head(charset, w.chinese(rng.randint(3, 12)))) + eol).encode(encoding)
+        tail = (eol.join(w.tail(upper)) + eol).encode(encoding)
+        pool = self._pool(encoding, eol.encode())
         budget = size - len(head) - len(tail)
         with open(path, "wb") as f:
             f.write(head)
@@ -256,13 +293,13 @@ class Corpus:
                 block = pool[rng.randrange(len(pool))]
                 if len(block) > budget:
                     # The last block: cut at a line end so that the page stays near its size.
-                    cut = block.rfind(b"\r\n", 0, budget)
+                    cut = block.rfind(b"\n", 0, budget)
                     if cut <= 0:
                         tries += 1
                         if tries > 50:
                             break
                         continue
-                    block = block[:cut + 2]
+                    block = block[:cut + 1]
                 chunk.append(block)
                 chunk_size += len(block)
                 budget -= len(block)

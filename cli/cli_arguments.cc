@@ -39,6 +39,7 @@ line by line, with the chosen edits. The sources are never changed.
   -n, --dry-run             write nothing; say for each file what a run would make of it
       --diff                a dry run that shows every change as a unified diff
       --color WHEN          colour the diff: auto (on a terminal), always or never
+  -j, --jobs N              convert N files at once (1 to 256), default one per core
       --progress            show progress on standard error, and a summary at the end
   -v, --verbose             say more, and give a summary at the end
   -h, --help                show this help
@@ -115,6 +116,19 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
           o.replacePairs[pairs++] = {v[0], v[1]};
           return true;
         }}},
+      {"--jobs",
+       {1,
+        [&](const auto& v) {
+          const std::string& n = v[0];
+          const bool digits =
+              !n.empty() && n.size() <= 3 && n.find_first_not_of("0123456789") == std::string::npos;
+          a.jobs = digits ? std::stoi(n) : 0;
+          if (a.jobs < 1 || a.jobs > 256) {
+            result.error = "--jobs needs a number from 1 to 256";
+            return false;
+          }
+          return true;
+        }}},
       {"--anchor",
        {1,
         [&](const auto& v) {
@@ -165,7 +179,7 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
 
   const std::map<std::string, std::string> shortNames = {
       {"-p", "--pattern"}, {"-o", "--output"},    {"-h", "--help"},
-      {"-n", "--dry-run"}, {"-r", "--recursive"}, {"-v", "--verbose"},
+      {"-n", "--dry-run"}, {"-r", "--recursive"}, {"-v", "--verbose"}, {"-j", "--jobs"},
   };
 
   bool optionsEnded = false;

@@ -17,6 +17,7 @@ struct CliArguments {
   ConversionOptions options;
   std::string folder;                     // as given (file-system bytes)
   std::string patterns = "*.htm;*.html";  // UTF-8
+  int jobs = 0;                           // files converted at once; 0: one per core
   bool progress = false;
   bool verbose = false;    // say more; at least the summary at the end
   bool dryRun = false;     // write nothing; say what a run would do to each file

@@ -29,7 +29,8 @@ bool dryRun(const CliArguments& args, const EncodingPolicy& policy,
                       args.diff ? stderr : stdout, args.diff ? stdout : nullptr,
                       colour ? terminalDiffStyle() : DiffStyle{});
   DryRunFileSystem fileSystem(defaultFileSystem(), report.outputSink());
-  BatchRun batch(policy, fileSystem);
+  // One job: each file's lines and diff are printed as it is done, in list order.
+  BatchRun batch(policy, fileSystem, 1);
   return runTree(batch, args.options, args.folder, tree, report, console);
 }
 
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
   if (args.dryRun) {
     stopped = dryRun(args, policy, outputFolderName, tree, console);
   } else {
-    BatchRun batch(policy);
+    BatchRun batch(policy, defaultFileSystem(), args.jobs);
     stopped = runTree(batch, args.options, args.folder, tree, console, console);
   }
   console.finish();

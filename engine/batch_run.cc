@@ -4,6 +4,7 @@
 
 #include "file_converter.h"
 #include "system_error.h"
+#include "worker_pool.h"
 
 namespace htmlbatch {
 namespace {
@@ -20,8 +21,10 @@ int makeOutputFolder(FileSystem& fileSystem, const std::string& path) {
 
 }  // namespace
 
-BatchRun::BatchRun(EncodingPolicy policy, FileSystem& fileSystem)
-    : policy_(std::move(policy)), fileSystem_(fileSystem) {}
+BatchRun::BatchRun(EncodingPolicy policy, FileSystem& fileSystem, int jobs)
+    : policy_(std::move(policy)),
+      fileSystem_(fileSystem),
+      jobs_(jobs > 0 ? jobs : defaultJobCount()) {}
 
 RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
                         const std::vector<std::filesystem::path>& fileNames,
@@ -38,6 +41,17 @@ RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem:
 
   FileConverter converter(options, policy_, fileSystem_, folder, result.outputFolder, observer);
   converter.protectSources(fileNames);
+  if (jobs_ > 1 && fileNames.size() > 1) {
+    // The sources to protect are found once and shared by every worker's converter.
+    WorkerPool pool(jobs_, [&](RunObserver* relay) {
+      auto worker = std::make_unique<FileConverter>(options, policy_, fileSystem_, folder,
+                                                    result.outputFolder, relay);
+      worker->shareProtectedSources(converter);
+      return worker;
+    });
+    result.stopped = pool.run(fileNames, observer);
+    return result;
+  }
   for (const auto& name : fileNames) {
     if (observer && observer->stopRequested()) {
       result.stopped = true;

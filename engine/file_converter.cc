@@ -44,12 +44,14 @@ FileConverter::FileConverter(const ConversionOptions& options, const EncodingPol
       pipeline_(options) {}
 
 void FileConverter::protectSources(const std::vector<std::filesystem::path>& names) {
+  auto sources = std::make_shared<std::set<std::pair<dev_t, ino_t>>>();
   for (const auto& name : names) {
     FileIdentity identity;
     if (fileSystem_.identifyPath(sourceFolder_ + "/" + name.native(), &identity) == 0) {
-      sources_.insert({identity.device, identity.inode});
+      sources->insert({identity.device, identity.inode});
     }
   }
+  sources_ = std::move(sources);
 }
 
 TextCodec* FileConverter::codec(const std::string& name, bool strictUtf8) {
@@ -120,7 +122,8 @@ FileConverter::Step FileConverter::checkOutputPath(const std::string& path,
   // one. A link to anything else is replaced by the output, never written through.
   FileIdentity standing;
   if (fileSystem_.identifyPath(path, &standing) != 0) return std::nullopt;  // nothing there
-  if (standing.sameFileAs(source) || sources_.count({standing.device, standing.inode}) > 0) {
+  if (standing.sameFileAs(source) ||
+      (sources_ && sources_->count({standing.device, standing.inode}) > 0)) {
     return Failure{FileOutcome::kSkippedOwnOutput, 0, "the output is a source file"};
   }
   if (standing.kind == FileKind::kFolder) {

@@ -34,6 +34,8 @@ class FileConverter {
 
   // Remembers the identity of every listed source, so that no output may be written into one.
   void protectSources(const std::vector<std::filesystem::path>& names);
+  // Protects the sources another converter of the same run protects; the set is shared, read-only.
+  void shareProtectedSources(const FileConverter& other) { sources_ = other.sources_; }
 
   FileReport convert(const std::filesystem::path& name);
 
@@ -63,7 +65,7 @@ class FileConverter {
   std::string outputFolder_;
   RunObserver* observer_;
   LinePipeline pipeline_;
-  std::set<std::pair<dev_t, ino_t>> sources_;
+  std::shared_ptr<const std::set<std::pair<dev_t, ino_t>>> sources_;
   std::map<std::pair<std::string, bool>, std::unique_ptr<TextCodec>> codecs_;
   std::map<const TextCodec*, std::unique_ptr<UnchangedLineFilter>> filters_;
   std::string line_;            // the current decoded line, reused from line to line

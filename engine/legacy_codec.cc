@@ -237,20 +237,24 @@ void LegacyCodec::appendEncoded(std::string& out, std::uint32_t cp) {
 void LegacyCodec::encode(std::string_view text, std::string& out) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  // Written straight into place; the room is checked before each character that is not ASCII.
+  // Written straight into place. Before each character that is not ASCII there is room for it and
+  // for the rest of the text as ASCII, which copyAsciiRun writes without looking; the room grows
+  // with what is left of this text, never with what the output held before, so a long output is
+  // not cleared again and again.
   std::size_t start = out.size();
   out.resize(start + n + 32);
   char* d = out.data() + start;
   char* end = out.data() + out.size();
   std::size_t i = 0;
+  auto makeRoom = [&](std::size_t more) {
+    const std::size_t used = static_cast<std::size_t>(d - out.data());
+    out.resize(used + more + 2 * (n - i) + 64);
+    d = out.data() + used;
+    end = out.data() + out.size();
+  };
   while (i < n) {
     if (asciiIsAscii_ && copyAsciiRun(s, n, i, d)) break;
-    if (end - d < 16) {
-      const std::size_t used = static_cast<std::size_t>(d - out.data());
-      out.resize(out.size() * 2 + 32);
-      d = out.data() + used;
-      end = out.data() + out.size();
-    }
+    if (static_cast<std::size_t>(end - d) < (n - i) + 16) makeRoom(0);
     const unsigned char c = s[i];
     if (c < 0x80 && single_[c] == c) {
       *d++ = static_cast<char>(c);
@@ -281,14 +285,13 @@ void LegacyCodec::encode(std::string_view text, std::string& out) {
         continue;
       }
     }
-    // Slow path: ask iconv once, or write a character reference.
-    const std::size_t used = static_cast<std::size_t>(d - out.data());
-    out.resize(used);
-    appendEncoded(out, cp);
-    const std::size_t now = out.size();
-    out.resize(now + (n - i) + 32);
-    d = out.data() + now;
-    end = out.data() + out.size();
+    // Slow path: ask iconv once, or write a character reference (a few bytes, held in the string
+    // itself).
+    std::string piece;
+    appendEncoded(piece, cp);
+    if (static_cast<std::size_t>(end - d) < piece.size() + (n - i) + 16) makeRoom(piece.size());
+    std::memcpy(d, piece.data(), piece.size());
+    d += piece.size();
   }
   out.resize(static_cast<std::size_t>(d - out.data()));
 }

@@ -1,17 +1,58 @@
 #include "replace_stage.h"
 
+#include <cstring>
+
 namespace htmlbatch {
 
 bool isBlankSearch(std::string_view search) {
   return search.find_first_not_of(' ') == std::string_view::npos;
 }
 
+namespace {
+
+// How often a byte stands in a page: markup, spaces and common letters often; other bytes seldom.
+// Bytes of UTF-8 characters beyond ASCII are common in pages of Chinese text.
+int commonness(unsigned char c) {
+  static constexpr std::string_view kCommonFirst = " <>/=\"etaionsrdlchpmu.-:_#;&";
+  const std::size_t at = kCommonFirst.find(static_cast<char>(c));
+  if (at != std::string_view::npos) return static_cast<int>(kCommonFirst.size() - at) + 1;
+  return c >= 0x80 ? 1 : 0;
+}
+
+}  // namespace
+
 ReplaceStage::ReplaceStage(const ConversionOptions& options) {
   for (const ReplacePair& pair : options.replacePairs) {
     if (isBlankSearch(pair.search)) continue;
-    pairs_[count_++] = {pair.search, pair.replacement};
+    Pair entry{pair.search, pair.replacement};
+    for (std::size_t k = 1; k < entry.search.size(); ++k) {
+      const auto byte = [&](std::size_t at) {
+        return static_cast<unsigned char>(entry.search[at]);
+      };
+      if (commonness(byte(k)) < commonness(byte(entry.rareAt))) entry.rareAt = k;
+    }
+    pairs_[count_++] = entry;
     searches_.add(pair.search);
   }
+}
+
+std::size_t ReplaceStage::find(std::string_view line, const Pair& pair) {
+  const std::size_t n = pair.search.size();
+  if (line.size() < n) return std::string_view::npos;
+  const char rare = pair.search[pair.rareAt];
+  const char* const base = line.data();
+  const char* at = base + pair.rareAt;
+  const char* const last = base + (line.size() - n) + pair.rareAt;  // its last possible place
+  while (at <= last) {
+    const auto* hit =
+        static_cast<const char*>(std::memchr(at, rare, static_cast<std::size_t>(last - at) + 1));
+    if (!hit) break;
+    const char* start = hit - pair.rareAt;
+    if (std::memcmp(start, pair.search.data(), n) == 0)
+      return static_cast<std::size_t>(start - base);
+    at = hit + 1;
+  }
+  return std::string_view::npos;
 }
 
 void ReplaceStage::apply(std::string& line) const {
@@ -23,7 +64,7 @@ void ReplaceStage::apply(std::string& line) const {
   if (count_ == 0 || !searches_.occursIn(line)) return;
   for (std::size_t i = 0; i < count_; ++i) {
     const Pair& pair = pairs_[i];
-    const std::size_t at = std::string_view(line).find(pair.search);
+    const std::size_t at = find(line, pair);
     if (at == std::string_view::npos) continue;
     // The untrimmed search text is what was found and what goes.
     line.replace(at, pair.search.size(), pair.replacement);

@@ -26,7 +26,11 @@ class ReplaceStage {
   struct Pair {
     std::string_view search;
     std::string_view replacement;
+    std::size_t rareAt = 0;  // the search text's byte least likely to stand in a page
   };
+  // The first occurrence of the pair's search text in line: the jumps go from one place of its
+  // rare byte to the next, not from one "<" to the next.
+  static std::size_t find(std::string_view line, const Pair& pair);
   std::array<Pair, kReplacePairCount> pairs_{};
   std::size_t count_ = 0;
   // Finds out in one pass over the line whether any search text occurs, instead of one search

@@ -32,6 +32,8 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
                             "-v",
                             "-r",
                             "--color=never",
+                            "-j",
+                            "7",
                             "site"});
   ASSERT_EQ(p.error, "");
   const ConversionOptions& o = p.arguments.options;
@@ -77,6 +79,7 @@ TEST(CliArgumentsTest, ADiffIsADryRun) {
   EXPECT_EQ(parse({"--trim-join", "site"}).arguments.color, ColorChoice::kAuto);
   EXPECT_EQ(parse({"--color", "always", "--trim-join", "site"}).arguments.color,
             ColorChoice::kAlways);
+  EXPECT_EQ(p.arguments.jobs, 7);
 }
 
 TEST(CliArgumentsTest, DefaultsAreTheWindowsDefaults) {
@@ -85,6 +88,7 @@ TEST(CliArgumentsTest, DefaultsAreTheWindowsDefaults) {
   EXPECT_EQ(p.arguments.patterns, "*.htm;*.html");
   EXPECT_EQ(p.arguments.options.outputFolderName, "1");
   EXPECT_EQ(p.arguments.options.anchor, "</BODY>");
+  EXPECT_EQ(p.arguments.jobs, 0) << "one job per core";
 }
 
 TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
@@ -109,6 +113,12 @@ TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
       {elevenPairs, "at most 10 --replace pairs"},
       {{"--replace", "\xA4\xA4", "x", "site"}, "is not text in the locale's encoding"},
       {{"--color=sometimes", "--trim-join", "site"}, "--color takes auto, always or never"},
+      {{"--jobs", "0", "--trim-join", "site"}, "--jobs needs a number from 1 to 256"},
+      {{"--jobs", "257", "--trim-join", "site"}, "--jobs needs a number from 1 to 256"},
+      {{"-j", "-1", "--trim-join", "site"}, "--jobs needs a number from 1 to 256"},
+      {{"--jobs=2x", "--trim-join", "site"}, "--jobs needs a number from 1 to 256"},
+      {{"--jobs", "", "--trim-join", "site"}, "--jobs needs a number from 1 to 256"},
+      {{"--trim-join", "site", "--jobs"}, "--jobs needs a value"},
   };
   for (const auto& c : cases) {
     const CliParse p = parse(c.args);

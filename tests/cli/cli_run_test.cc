@@ -83,6 +83,7 @@ TEST(CliRunTest, UsageErrorsExitWithTwo) {
       {"'" + site.path().string() + "'", "no edit chosen"},
       {"--trim-join '" + (site / "missing").string() + "'", "No such file or directory"},
       {"--frobnicate '" + site.path().string() + "'", "unknown option --frobnicate"},
+      {"--jobs 0 --trim-join '" + site.path().string() + "'", "--jobs needs a number"},
   };
   for (const auto& c : cases) {
     const Result r = runCli(c.arguments, scratch);

@@ -77,7 +77,8 @@ TEST(FileSystemFaultsTest, AFailedCallFailsItsFileWithTheReasonAndTheRunGoesOn) 
     FaultyFileSystem faulty(site.disk);
     faulty.failCall(c.call, c.nth, c.error);
     RecordingObserver recorder;
-    const RunResult result = BatchRun(EncodingPolicy{}, faulty)
+    // One job: the nth call of the whole run is the nth call of the first file.
+    const RunResult result = BatchRun(EncodingPolicy{}, faulty, 1)
                                  .run(catToDog(), "/site", {"big.htm", "small.htm"}, &recorder);
     EXPECT_FALSE(result.outputFolderFailed());
     EXPECT_GE(faulty.calls(c.call), c.nth) << "the fault never struck";
@@ -143,7 +144,8 @@ class StopAfter : public RecordingObserver {
 TEST(FileSystemFaultsTest, AStopInsideAFileLeavesNothingOfItAndKeepsTheFilesDone) {
   Site site;
   StopAfter stop(100 * 1024);  // small.htm is done; big.htm is read part way
-  const RunResult result = BatchRun(EncodingPolicy{}, site.disk)
+  // One job: the stop comes while big.htm is read, and x.htm is never started.
+  const RunResult result = BatchRun(EncodingPolicy{}, site.disk, 1)
                                .run(catToDog(), "/site", {"small.htm", "big.htm", "x.htm"}, &stop);
   EXPECT_TRUE(result.stopped);
   ASSERT_EQ(stop.reports.size(), 2u) << "names after the stop are not reported";

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "internal_text.h"
+#include "naive_pipeline.h"
 
 namespace htmlbatch {
 namespace {
@@ -94,6 +96,51 @@ TEST(ReplaceStageTest, BlankSearchTexts) {
       {" a ", false}, {"a", false}, {"\xE3\x80\x80", false},  // an ideographic space is not blank
   };
   for (const Case& c : cases) EXPECT_EQ(isBlankSearch(c.search), c.blank) << '"' << c.search << '"';
+}
+
+// The stage finds every pair's first occurrence once and, after a pair applied, searches again only
+// around the text it changed. Against the plain model (one search per pair on the whole line), on
+// lines and pairs made of few letters, so that replacements often make or break a later pair's
+// occurrence, before, across and after the change; search texts of 1 to 17 bytes, so that every
+// sixteen-byte block boundary of the scan is crossed; occurrences at both ends of the line.
+TEST(ReplaceStageTest, AgreesWithAPlainModelWhenReplacementsMakeOrBreakLaterOccurrences) {
+  std::mt19937 rng(1313);
+  auto number = [&rng](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+  };
+  const std::string letters = "ab<>";
+  auto text = [&](int length) {
+    std::string s;
+    for (int i = 0; i < length; ++i) s += letters[number(0, static_cast<int>(letters.size()) - 1)];
+    return s;
+  };
+  int compared = 0;
+  for (int round = 0; round < 4000; ++round) {
+    ConversionOptions o;
+    o.replaceEnabled = true;
+    for (ReplacePair& pair : o.replacePairs) {
+      if (number(0, 3) == 0) continue;
+      // Short texts occur often; long ones test the longer comparisons and the block boundaries.
+      pair.search = text(number(0, 2) == 0 ? number(1, 17) : number(1, 3));
+      // A replacement often holds or ends in another pair's search text.
+      pair.replacement = text(number(0, 5));
+      if (number(0, 2) == 0) pair.replacement += o.replacePairs[number(0, 9)].search;
+    }
+    const ReplaceStage stage(o);
+    testing::NaivePipeline model{o};
+    for (int k = 0; k < 6; ++k) {
+      std::string in = text(number(0, 3) == 0 ? number(30, 300) : number(0, 24));
+      // A search text at the very start or end of the line.
+      const std::string& edge = o.replacePairs[number(0, 9)].search;
+      if (number(0, 1) == 0) in = edge + in;
+      if (number(0, 1) == 0) in += edge;
+      std::string line = in;
+      stage.apply(line);
+      ASSERT_EQ(line, model.apply(in)) << "line '" << in << "', round " << round;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 4000 * 6);
 }
 
 }  // namespace

@@ -116,6 +116,36 @@ TEST(TextCodecTest, TypedTextOutsideTheCharacterSetBecomesAReference) {
   EXPECT_EQ(encoded(*big5, "\xC3\xA9"), "&#233;");  // é is not in Big5
 }
 
+TEST(TextCodecTest, TextThatGrowsWhenEncodedIsWholeAfterALongOutput) {
+  // Characters that take more bytes in the character set than in the text (a reference; three
+  // bytes of EUC-JP for two of UTF-8), then a long run of ASCII, appended to an output that holds
+  // a lot already, as the output writer does.
+  const struct {
+    const char* charset;
+    std::string character;
+    std::string bytes;
+  } cases[] = {
+      {"CP950", "\xC3\xA9", "&#233;"},
+      {"EUC-JP", "\xC2\xA6", "\x8F\xA2\xC3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charset);
+    auto codec = makeCodec(c.charset);
+    ASSERT_NE(codec, nullptr);
+    std::string text, expected(300000, 'o');
+    for (int k = 0; k < 200; ++k) {
+      text += c.character;
+      expected += c.bytes;
+    }
+    text += std::string(5000, 'a');
+    expected += std::string(5000, 'a');
+    std::string out(300000, 'o');
+    codec->encode(text, out);
+    EXPECT_EQ(out.size(), expected.size());
+    EXPECT_TRUE(out == expected) << "the encoded text differs";  // too long to print
+  }
+}
+
 TEST(TextCodecTest, UnknownCharacterSetHasNoCodec) {
   EXPECT_EQ(makeCodec("NO-SUCH-CHARSET"), nullptr);
 }

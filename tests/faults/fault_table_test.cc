@@ -71,8 +71,9 @@ std::string runEngine(FaultSite& site, const FaultRow& row, const std::vector<fs
     whileReading = [&](const std::string& name) { row.whileReading(site, name); };
   }
   TableObserver observer(console, names, whileReading);
+  // A row that strikes while a file is read counts on the files being read one after the other.
   const RunResult result =
-      BatchRun(EncodingPolicy{})
+      BatchRun(EncodingPolicy{}, defaultFileSystem(), row.whileReading ? 1 : 0)
           .run(faultTableOptions(row.outputFolder), site.site(), names, &observer);
   console.finish();
   if (result.outputFolderFailed()) std::fprintf(messages, "output folder failed\n");

@@ -1,0 +1,199 @@
+// Several jobs convert the same files as one job: the observer hears the same reports in the same
+// order and the outputs hold the same bytes, whatever the number of workers; and a stop with
+// several workers leaves only whole outputs.
+#include "worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "batch_run.h"
+#include "memory_file_system.h"
+#include "recording_observer.h"
+
+namespace htmlbatch {
+namespace {
+
+using testing::RecordingObserver;
+using Names = std::vector<std::filesystem::path>;
+
+// A file system in memory where the files named "bad-read*" cannot be read and the outputs of
+// "bad-name*" cannot be named, whichever worker gets to them and whenever.
+class NamedFaults : public MemoryFileSystem {
+ public:
+  int openSource(const std::string& path, FileHandle* source) override {
+    const int err = MemoryFileSystem::openSource(path, source);
+    if (err == 0 && path.find("/bad-read") != std::string::npos) {
+      std::lock_guard lock(mutex_);
+      unreadable_[source->fd] = true;
+    }
+    return err;
+  }
+  long read(const FileHandle& source, char* buffer, std::size_t size,
+            std::uint64_t offset) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (unreadable_[source.fd] && offset > 0) return -EIO;
+    }
+    return MemoryFileSystem::read(source, buffer, size, offset);
+  }
+  int close(FileHandle* file) override {
+    {
+      std::lock_guard lock(mutex_);
+      unreadable_.erase(file->fd);
+    }
+    return MemoryFileSystem::close(file);
+  }
+  int nameOutput(FileHandle* output, const std::string& path, int permissions) override {
+    if (path.find("/bad-name") == std::string::npos) {
+      return MemoryFileSystem::nameOutput(output, path, permissions);
+    }
+    discardOutput(output);
+    return EXDEV;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<int, bool> unreadable_;
+};
+
+ConversionOptions catToDog() {
+  ConversionOptions options;
+  options.replaceEnabled = true;
+  options.replacePairs[0] = {"<cat>", "<dog>"};
+  options.insertBefore = true;
+  options.insertText = "<hr>";
+  return options;
+}
+
+// Pages of very different sizes (empty to several read buffers), line ends, encodings and
+// outcomes, so that the workers finish them out of list order.
+Names makeSite(NamedFaults& disk) {
+  disk.addFolder("/site/sub");
+  Names names;
+  for (int i = 0; i < 24; ++i) {
+    std::string page = i % 5 == 0 ? "\xEF\xBB\xBF" : "";
+    const std::string line = i % 3 == 0 ? "<p>a <cat> \xE4\xB8\xAD</p>\n" : "<td><cat></td>\r\n";
+    const std::size_t lines = (i * 7919) % 23 == 0 ? 0 : static_cast<std::size_t>(1) << (i % 15);
+    for (std::size_t k = 0; k < lines; ++k) page += line;
+    page += "</BODY>";
+    std::string name = (i == 4    ? "bad-read-"
+                        : i == 9  ? "bad-name-"
+                        : i == 17 ? "bad-read-"
+                                  : "page-") +
+                       std::to_string(i) + ".htm";
+    disk.addFile("/site/" + name, page);
+    names.push_back(name);
+    if (i == 6) names.push_back("missing.htm");
+    if (i == 12) names.push_back("sub");
+  }
+  disk.addFolder("/site/1");
+  disk.addFile("/site/1/page-3.htm", "an output of an earlier run");
+  return names;
+}
+
+// What the observer heard about one name, as one comparable text.
+std::string describeReport(const FileReport& r) {
+  return r.name.native() + " " + describe(r.outcome) + " " + std::to_string(r.error) + " " +
+         r.detail + " " + r.encoding + " " + std::to_string(r.bytesRead);
+}
+
+struct RunRecord {
+  std::vector<std::string> reports;
+  std::map<std::string, std::string> outputs;
+  std::uint64_t progressBytes = 0;
+  bool stopped = false;
+};
+
+RunRecord runWith(int jobs, RecordingObserver& observer) {
+  NamedFaults disk;
+  const Names names = makeSite(disk);
+  RunRecord run;
+  run.stopped =
+      BatchRun(EncodingPolicy{}, disk, jobs).run(catToDog(), "/site", names, &observer).stopped;
+  for (const FileReport& report : observer.reports) run.reports.push_back(describeReport(report));
+  for (const std::string& name : disk.namesIn("/site/1")) {
+    run.outputs[name] = *disk.file("/site/1/" + name);
+  }
+  run.progressBytes = observer.progressBytes;
+  return run;
+}
+
+TEST(WorkerPoolTest, ReportsAndOutputsDoNotDependOnTheNumberOfJobs) {
+  RecordingObserver oneObserver;
+  const RunRecord one = runWith(1, oneObserver);
+  ASSERT_EQ(one.reports.size(), 26u);
+  EXPECT_FALSE(one.stopped);
+  for (const int jobs : {2, 3, 7, 64}) {
+    SCOPED_TRACE(jobs);
+    RecordingObserver observer;
+    const RunRecord several = runWith(jobs, observer);
+    EXPECT_FALSE(several.stopped);
+    EXPECT_EQ(several.reports, one.reports);
+    EXPECT_EQ(several.outputs, one.outputs);
+    EXPECT_EQ(several.progressBytes, one.progressBytes);
+  }
+}
+
+// Asks to stop once the run has read past a number of bytes; counts the questions.
+class StopAfter : public RecordingObserver {
+ public:
+  explicit StopAfter(std::uint64_t bytes) : limit_(bytes) {}
+  bool stopRequested() override { return progressBytes >= limit_; }
+
+ private:
+  std::uint64_t limit_;
+};
+
+TEST(WorkerPoolTest, AStopWithSeveralJobsLeavesOnlyWholeOutputs) {
+  RecordingObserver oneObserver;
+  const RunRecord whole = runWith(1, oneObserver);
+  for (const int jobs : {2, 7}) {
+    for (const std::uint64_t limit : {0u, 1u, 40000u, 200000u}) {
+      SCOPED_TRACE(std::to_string(jobs) + " jobs, stop after " + std::to_string(limit));
+      StopAfter stop(limit);
+      const RunRecord run = runWith(jobs, stop);
+      ASSERT_LE(run.reports.size(), whole.reports.size());
+      // The names reported are the first ones of the list, in order.
+      for (std::size_t k = 0; k < run.reports.size(); ++k) {
+        EXPECT_EQ(stop.reports[k].name, oneObserver.reports[k].name);
+        if (stop.reports[k].outcome != FileOutcome::kStopped) {
+          EXPECT_EQ(run.reports[k], whole.reports[k]);
+        }
+      }
+      // Every output is whole: the one a run without a stop writes, or the earlier run's.
+      for (const auto& [name, bytes] : run.outputs) {
+        if (name == "page-3.htm" && bytes == "an output of an earlier run") continue;
+        EXPECT_EQ(bytes, whole.outputs.at(name)) << name;
+      }
+      // A name in progress at the stop, or never reported, left no new output.
+      for (const FileReport& report : stop.reports) {
+        if (report.outcome != FileOutcome::kStopped) continue;
+        const auto output = run.outputs.find(report.name.native());
+        if (report.name == "page-3.htm") {
+          ASSERT_NE(output, run.outputs.end());
+          EXPECT_EQ(output->second, "an output of an earlier run");
+        } else {
+          EXPECT_EQ(output, run.outputs.end()) << report.name;
+        }
+      }
+      for (std::size_t k = run.reports.size(); k < oneObserver.reports.size(); ++k) {
+        const std::string name = oneObserver.reports[k].name.native();
+        if (name != "page-3.htm") {
+          EXPECT_EQ(run.outputs.count(name), 0u) << name;
+        }
+      }
+      if (limit == 0) {
+        EXPECT_TRUE(run.stopped);
+        EXPECT_TRUE(run.reports.empty()) << "a stop before the first name converts nothing";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace htmlbatch
