@@ -58,6 +58,7 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
   EXPECT_TRUE(p.arguments.recursive);
   EXPECT_EQ(p.arguments.color, ColorChoice::kNever);
   EXPECT_FALSE(p.arguments.dryRun);
+  EXPECT_EQ(p.arguments.jobs, 7);
 }
 
 TEST(CliArgumentsTest, ADiffIsADryRun) {
@@ -79,7 +80,6 @@ TEST(CliArgumentsTest, ADiffIsADryRun) {
   EXPECT_EQ(parse({"--trim-join", "site"}).arguments.color, ColorChoice::kAuto);
   EXPECT_EQ(parse({"--color", "always", "--trim-join", "site"}).arguments.color,
             ColorChoice::kAlways);
-  EXPECT_EQ(p.arguments.jobs, 7);
 }
 
 TEST(CliArgumentsTest, DefaultsAreTheWindowsDefaults) {
