@@ -107,17 +107,19 @@ FileReport FileConverter::convert(const std::filesystem::path& name) {
     return fail(FileOutcome::kWriteFailed, systemErrorText(errno));
   }
 
-  char head[4];
+  char head[kDeclarationScanLength];
   const ssize_t headLength = ::pread(source.get(), head, sizeof head, 0);
   const EncodingChoice choice =
       chooseEncoding(std::string_view(head, headLength > 0 ? headLength : 0), policy_);
   const std::string_view bom(head, choice.bomLength);
+  report.encodingReason = choice.reason;
 
   reported_ = 0;
   Pass pass = Pass::kNotUtf8;
   TextCodec* current = codec(choice.codec, choice.tentativeUtf8);
-  if (!current) {  // the locale's character set is unknown to the converter
+  if (!current) {  // the chosen character set is unknown to the converter
     current = codec("UTF-8", true);
+    report.encodingReason = EncodingReason::kValidUtf8;
   }
   pass = convertOnce(source.get(), output.get(), *current, choice.bomLength, bom, false, report);
   if (pass == Pass::kNotUtf8) {
@@ -127,6 +129,7 @@ FileReport FileConverter::convert(const std::filesystem::path& name) {
       pass = Pass::kWriteError;
     } else {
       current = codec(kFallbackCharset, false);
+      report.encodingReason = EncodingReason::kDefault;
       if (!current) current = codec("UTF-8", false);
       pass = convertOnce(source.get(), output.get(), *current, 0, {}, true, report);
     }

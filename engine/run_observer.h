@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "encoding_reason.h"
+
 namespace htmlbatch {
 
 enum class FileOutcome {
@@ -24,6 +26,7 @@ struct FileReport {
   FileOutcome outcome = FileOutcome::kConverted;
   std::string detail;    // the system's reason (strerror text) when there is one
   std::string encoding;  // the encoding the file was read and written in, when it was opened
+  EncodingReason encodingReason = EncodingReason::kNone;  // why that encoding
   std::uint64_t bytesRead = 0;
 };
 

@@ -20,6 +20,7 @@
 #include "batch_run.h"
 #include "conversion_options.h"
 #include "fuzz_check.h"
+#include "html_prescan.h"
 #include "line_pipeline.h"
 #include "naive_line_split.h"
 #include "naive_pipeline.h"
@@ -52,8 +53,9 @@ htmlbatch::TextCodec& codecNamed(const std::string& name) {
   return *slot;
 }
 
-// What a batch run must make of the file: its encoding chosen by the byte-order mark, else the
-// locale's legacy character set, else UTF-8 when the whole file is UTF-8 and CP950 when not; every
+// What a batch run must make of the file: its encoding chosen by the byte-order mark, else its
+// declaration (found by the engine's prescan, which has tests of its own), else the locale's legacy
+// character set, else UTF-8 when the whole file is UTF-8 and CP950 when not; every
 // line converted by the model and written plain (ended by CR LF) or joined (trimmed, followed by
 // one space when not empty), in that encoding.
 std::string expectedOutput(const std::string& file, const htmlbatch::ConversionOptions& o,
@@ -70,6 +72,10 @@ std::string expectedOutput(const std::string& file, const htmlbatch::ConversionO
   } else if (file.starts_with("\xFE\xFF")) {
     name = "UTF-16BE";
     bom = 2;
+  } else if (const std::string declared =
+                 prescanDeclaredEncoding(std::string_view(file).substr(0, kDeclarationScanLength));
+             !declared.empty()) {
+    name = declared;
   } else if (!policy.legacyCharset.empty()) {
     name = policy.legacyCharset;
   } else {

@@ -89,7 +89,9 @@ TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
 }
 
 TEST(CliArgumentsTest, TextsInALegacyLocaleAreConvertedToUtf8) {
-  const CliParse p = parse({"--replace", "\xA4\xA4", "x", "site"}, EncodingPolicy{"BIG5"});
+  EncodingPolicy big5Locale;
+  big5Locale.legacyCharset = "BIG5";
+  const CliParse p = parse({"--replace", "\xA4\xA4", "x", "site"}, big5Locale);
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.arguments.options.replacePairs[0].search, "中");
 }
