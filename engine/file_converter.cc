@@ -180,7 +180,9 @@ FileConverter::Pass FileConverter::convertOnce(int source, int output, TextCodec
   if (writeBuffer_.capacity() > kKeptBufferSize) std::string().swap(writeBuffer_);
   LineReader reader(source, codec.unitSize(), codec.name() == "UTF-16BE", readBuffer_);
   reader.skip(bomLength);
+  reader.endLinesAtLf(policy_.lfEndsLines);
   OutputWriter writer(output, codec, options_.trimAndJoin, writeBuffer_);
+  writer.keepLineEnds(policy_.lfEndsLines);
   writer.writeRaw(bom);
   pipeline_.reset();
   const UnchangedLineFilter& filter = filterFor(codec);
@@ -191,12 +193,12 @@ FileConverter::Pass FileConverter::convertOnce(int source, int output, TextCodec
   while ((status = reader.next(&bytes)) == LineReader::Status::kLine) {
     if (!codec.accepts(bytes)) return Pass::kNotUtf8;
     if (filtering && filter.unchanged(bytes, pipeline_.uncommentState(), pipeline_.stripState())) {
-      writer.writeEncoded(bytes);  // no edit applies: the bytes go out as they came
+      writer.writeEncoded(bytes, reader.lineEnd());  // no edit applies: the bytes go as they came
     } else {
       line_.clear();
       codec.decodeAccepted(bytes, line_);
       pipeline_.apply(line_);
-      writer.write(line_);
+      writer.write(line_, reader.lineEnd());
     }
     if (writer.failed()) break;  // the output is lost anyway; reading on would only cost time
     if (observer_ && reader.bytesRead() > reported_) {
@@ -205,6 +207,7 @@ FileConverter::Pass FileConverter::convertOnce(int source, int output, TextCodec
     }
   }
   report.bytesRead = reader.bytesRead();
+  report.lfOnlyReadAsOneLine = !policy_.lfEndsLines && reader.lfOnlyLineEnds();
   if (status == LineReader::Status::kError) {
     errno_ = reader.errorNumber();
     return Pass::kReadError;

@@ -27,6 +27,9 @@ struct FileReport {
   std::string detail;    // the system's reason (strerror text) when there is one
   std::string encoding;  // the encoding the file was read and written in, when it was opened
   EncodingReason encodingReason = EncodingReason::kNone;  // why that encoding
+  // Its lines end in LF alone (it holds an LF and no CR ends a line), and it was read as one line
+  // because only CR and CR LF end lines.
+  bool lfOnlyReadAsOneLine = false;
   std::uint64_t bytesRead = 0;
 };
 
