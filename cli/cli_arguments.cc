@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "encoding_label.h"
 #include "utf8_text.h"
 
 namespace htmlbatch {
@@ -35,9 +36,23 @@ line by line, with the chosen edits. The sources are never changed.
       --insert-before TEXT  insert TEXT before the anchor
       --insert-after TEXT   insert TEXT after the anchor
       --case-sensitive      case-sensitive anchor search
+      --encoding NAME       read every file without a byte-order mark in NAME (a label such as
+                            big5, shift_jis, gbk, euc-kr, latin1, utf-8, or a name iconv knows),
+                            whatever the file declares
+      --lf-ends-lines       a line feed alone ends a line too, and each line is written back with
+                            the line end it had
+  -v, --verbose             name each file's encoding, and why it was chosen
       --progress            show progress on standard error, and a summary at the end
   -h, --help                show this help
       --version             show the version
+
+Each file is written in the encoding it was read in: its byte-order mark's; else the --encoding
+NAME; else the one its first 1024 bytes declare (<meta charset>, a Content-Type <meta>, or an
+XML declaration); else the locale's when that is a legacy one; else UTF-8 when the file is valid
+UTF-8, and Big5 (CP950) when not. Bytes that do not decode are carried through unchanged.
+
+A line ends at CR or CR LF; a line feed alone stays in the line, so a page whose lines end in LF
+alone is one line, and is named on standard error. --lf-ends-lines reads it line by line.
 
 Exit status: 0 every listed file was converted; 1 a file was skipped or failed;
 2 the command line is wrong or the folder cannot be read.
@@ -108,11 +123,20 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
           o.insertText = v[0];
           return true;
         }}},
+      {"--encoding",
+       {1,
+        [&](const auto& v) {
+          a.encoding = encodingForGivenName(v[0]);
+          if (a.encoding.empty()) result.error = "unknown encoding " + v[0];
+          return !a.encoding.empty();
+        }}},
   };
   const std::map<std::string, bool*> switches = {
       {"--remove-comments", &o.removeCommentContent},
       {"--trim-join", &o.trimAndJoin},
       {"--case-sensitive", &o.anchorCaseSensitive},
+      {"--lf-ends-lines", &a.lfEndsLines},
+      {"--verbose", &a.verbose},
       {"--progress", &a.progress},
       {"--help", &a.help},
       {"--version", &a.version},
@@ -137,6 +161,7 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
     if (arg == "-p") arg = "--pattern";
     if (arg == "-o") arg = "--output";
     if (arg == "-h") arg = "--help";
+    if (arg == "-v") arg = "--verbose";
     std::vector<std::string> values;
     if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
       values.push_back(arg.substr(eq + 1));

@@ -14,6 +14,9 @@ struct CliArguments {
   ConversionOptions options;
   std::string folder;                     // as given (file-system bytes)
   std::string patterns = "*.htm;*.html";  // UTF-8
+  std::string encoding;  // from --encoding, as encodingForGivenName() maps it; empty when not given
+  bool lfEndsLines = false;
+  bool verbose = false;
   bool progress = false;
   bool help = false;
   bool version = false;

@@ -35,8 +35,9 @@ std::string printableName(const std::string& name) {
 }  // namespace
 
 ConsoleReport::ConsoleReport(std::FILE* err, bool showProgress, std::size_t totalFiles,
-                             std::uint64_t totalBytes)
+                             std::uint64_t totalBytes, std::FILE* encodingsOut)
     : err_(err),
+      encodingsOut_(encodingsOut),
       showProgress_(showProgress),
       totalFiles_(totalFiles),
       totalBytes_(totalBytes),
@@ -45,18 +46,38 @@ ConsoleReport::ConsoleReport(std::FILE* err, bool showProgress, std::size_t tota
 
 void ConsoleReport::fileDone(const FileReport& report) {
   ++filesDone_;
+  const std::string name = printableName(report.name.native());
   if (report.outcome == FileOutcome::kConverted) {
     ++converted_;
   } else {
     ++notConverted_;
-    if (lineShown_) std::fputc('\n', err_);
-    lineShown_ = false;
-    std::fprintf(err_, "htmlbatch-cli: %s: %s", printableName(report.name.native()).c_str(),
-                 describe(report.outcome));
+    endProgressLine();
+    std::fprintf(err_, "htmlbatch-cli: %s: %s", name.c_str(), describe(report.outcome));
     if (!report.detail.empty()) std::fprintf(err_, " (%s)", report.detail.c_str());
     std::fputc('\n', err_);
   }
+  if (report.lfOnlyReadAsOneLine) {
+    endProgressLine();
+    std::fprintf(err_,
+                 "htmlbatch-cli: %s: its lines end in LF alone and were read as one line; "
+                 "--lf-ends-lines reads them as lines\n",
+                 name.c_str());
+  }
+  if (encodingsOut_) {
+    endProgressLine();
+    if (report.encodingReason == EncodingReason::kNone) {
+      std::fprintf(encodingsOut_, "%s: not read\n", name.c_str());
+    } else {
+      std::fprintf(encodingsOut_, "%s: %s (%s)\n", name.c_str(), report.encoding.c_str(),
+                   describe(report.encodingReason));
+    }
+  }
   drawProgress(false);
+}
+
+void ConsoleReport::endProgressLine() {
+  if (lineShown_) std::fputc('\n', err_);
+  lineShown_ = false;
 }
 
 void ConsoleReport::progress(std::uint64_t bytes) {

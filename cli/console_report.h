@@ -1,6 +1,7 @@
 // What htmlbatch-cli tells the user while and after a run: each name that was not converted, with
-// the reason, on standard error; and with --progress a progress line (files and bytes done, rate)
-// and a summary at the end.
+// the reason, and each page read as one line although its lines end in LF, on standard error; with
+// --verbose each file's encoding and why, on standard output; and with --progress a progress line
+// (files and bytes done, rate) and a summary at the end.
 #pragma once
 
 #include <chrono>
@@ -13,9 +14,10 @@ namespace htmlbatch {
 
 class ConsoleReport : public RunObserver {
  public:
-  // totalFiles and totalBytes size the progress line; err is where everything is printed.
-  ConsoleReport(std::FILE* err, bool showProgress, std::size_t totalFiles,
-                std::uint64_t totalBytes);
+  // totalFiles and totalBytes size the progress line; err is where messages and progress are
+  // printed; encodingsOut, when given, is where each file's encoding is named.
+  ConsoleReport(std::FILE* err, bool showProgress, std::size_t totalFiles, std::uint64_t totalBytes,
+                std::FILE* encodingsOut = nullptr);
 
   void fileDone(const FileReport& report) override;
   void progress(std::uint64_t bytes) override;
@@ -28,8 +30,10 @@ class ConsoleReport : public RunObserver {
 
  private:
   void drawProgress(bool force);
+  void endProgressLine();
 
   std::FILE* err_;
+  std::FILE* encodingsOut_;
   bool showProgress_;
   std::size_t totalFiles_;
   std::uint64_t totalBytes_;

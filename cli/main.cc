@@ -15,7 +15,7 @@
 int main(int argc, char** argv) {
   using namespace htmlbatch;
   std::setlocale(LC_ALL, "");
-  const EncodingPolicy policy = EncodingPolicy::fromLocale();
+  EncodingPolicy policy = EncodingPolicy::fromLocale();
   const CliParse parse = parseCliArguments(std::vector<std::string>(argv + 1, argv + argc), policy);
   if (!parse.error.empty()) {
     std::fprintf(stderr, "htmlbatch-cli: %s\nTry 'htmlbatch-cli --help'.\n", parse.error.c_str());
@@ -44,7 +44,10 @@ int main(int argc, char** argv) {
       if (::stat((args.folder + "/" + name.native()).c_str(), &st) == 0) totalBytes += st.st_size;
     }
   }
-  ConsoleReport report(stderr, args.progress, names.size(), totalBytes);
+  policy.givenEncoding = args.encoding;
+  policy.lfEndsLines = args.lfEndsLines;
+  ConsoleReport report(stderr, args.progress, names.size(), totalBytes,
+                       args.verbose ? stdout : nullptr);
   BatchRun(policy).run(args.options, args.folder, names, &report);
   report.finish();
   return report.notConverted() == 0 ? 0 : 1;

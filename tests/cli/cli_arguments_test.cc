@@ -29,6 +29,10 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
                             "-o",
                             "out",
                             "--progress",
+                            "--encoding",
+                            " Shift_JIS",
+                            "--lf-ends-lines",
+                            "-v",
                             "site"});
   ASSERT_EQ(p.error, "");
   const ConversionOptions& o = p.arguments.options;
@@ -49,6 +53,9 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
   EXPECT_EQ(p.arguments.patterns, "*.txt");
   EXPECT_EQ(p.arguments.folder, "site");
   EXPECT_TRUE(p.arguments.progress);
+  EXPECT_EQ(p.arguments.encoding, "CP932");
+  EXPECT_TRUE(p.arguments.lfEndsLines);
+  EXPECT_TRUE(p.arguments.verbose);
 }
 
 TEST(CliArgumentsTest, DefaultsAreTheWindowsDefaults) {
@@ -80,6 +87,8 @@ TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
       {{"--insert-before", "x", "--insert-after", "y", "site"}, "choose one of"},
       {elevenPairs, "at most 10 --replace pairs"},
       {{"--replace", "\xA4\xA4", "x", "site"}, "is not text in the locale's encoding"},
+      {{"--encoding", "klingon", "--trim-join", "site"}, "unknown encoding klingon"},
+      {{"--encoding=utf-8//IGNORE", "--trim-join", "site"}, "unknown encoding utf-8//IGNORE"},
   };
   for (const auto& c : cases) {
     const CliParse p = parse(c.args);
@@ -100,7 +109,9 @@ TEST(CliArgumentsTest, HelpAndVersionNeedNothingElse) {
   EXPECT_TRUE(parse({"-h"}).arguments.help);
   EXPECT_EQ(parse({"--help"}).error, "");
   EXPECT_TRUE(parse({"--version"}).arguments.version);
-  EXPECT_NE(cliUsage().find("--insert-after"), std::string::npos);
+  for (const char* option : {"--insert-after", "--encoding", "--lf-ends-lines", "--verbose"}) {
+    EXPECT_NE(cliUsage().find(option), std::string::npos) << option;
+  }
 }
 
 TEST(CliArgumentsTest, ADoubleDashEndsTheOptions) {
