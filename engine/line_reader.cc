@@ -3,8 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+
+#include "prefix_scanner.h"
 
 namespace htmlbatch {
 
@@ -51,22 +52,16 @@ namespace {
 
 // The first byte in [p, end) that is a CR, or also an LF when lf is set; nullptr when none.
 const char* findTerminatorByte(const char* p, const char* end, bool lf) {
-  if (!lf) return static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
-  // Eight bytes at a time: a word holds a CR (or an LF) when the word XOR eight CRs (LFs) holds a
-  // zero byte.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighBits = kOnes * 0x80;
-  auto holdsZeroByte = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighBits) != 0; };
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if (holdsZeroByte(word ^ (kOnes * '\r')) || holdsZeroByte(word ^ (kOnes * '\n'))) break;
-    p += 8;
-  }
-  for (; p < end; ++p) {
-    if (*p == '\r' || *p == '\n') return p;
-  }
-  return nullptr;
+  const auto n = static_cast<std::size_t>(end - p);
+  if (!lf) return static_cast<const char*>(std::memchr(p, '\r', n));
+  static const PrefixScanner crOrLf = [] {
+    PrefixScanner scanner;
+    scanner.addByte('\r');
+    scanner.addByte('\n');
+    return scanner;
+  }();
+  const std::size_t at = crOrLf.next(reinterpret_cast<const unsigned char*>(p), n, 0);
+  return at < n ? p + at : nullptr;
 }
 
 }  // namespace

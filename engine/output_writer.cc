@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace htmlbatch {
 namespace {
@@ -14,6 +15,10 @@ constexpr std::size_t kSlice = 64 * 1024;
 std::size_t characterBoundaryAtOrBefore(std::string_view text, std::size_t pos) {
   while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) --pos;
   return pos;
+}
+
+bool holdsLineBreak(std::string_view text) {
+  return std::memchr(text.data(), '\r', text.size()) || std::memchr(text.data(), '\n', text.size());
 }
 
 // out = text with each of its line breaks (CR LF, CR or LF) written as lineBreak.
@@ -70,7 +75,7 @@ void OutputWriter::write(std::string_view line, LineEnd end) {
   if (!joined_) {
     if (keepLineEnds_) {
       const LineEnd breaks = end != LineEnd::kNone ? end : lastEnd_;
-      if (breaks != LineEnd::kNone && line.find_first_of("\r\n") != std::string_view::npos) {
+      if (breaks != LineEnd::kNone && holdsLineBreak(line)) {
         withLineBreaks(line, lineEndText(breaks), lineWithItsBreaks_);
         line = lineWithItsBreaks_;
       }
