@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "encoding_label.h"
 #include "utf8_text.h"
 
 namespace htmlbatch {
@@ -40,8 +41,13 @@ line by line, with the chosen edits. The sources are never changed.
       --diff                a dry run that shows every change as a unified diff
       --color WHEN          colour the diff: auto (on a terminal), always or never
   -j, --jobs N              convert N files at once (1 to 256), default one per core
+      --encoding NAME       read every file without a byte-order mark in NAME (a label such as
+                            big5, shift_jis, gbk, euc-kr, latin1, utf-8, or a name iconv knows),
+                            whatever the file declares
+      --lf-ends-lines       a line feed alone ends a line too, and each line is written back with
+                            the line end it had
       --progress            show progress on standard error, and a summary at the end
-  -v, --verbose             say more, and give a summary at the end
+  -v, --verbose             name each file's encoding and why it was chosen, and give a summary
   -h, --help                show this help
       --version             show the version
 
@@ -65,6 +71,14 @@ folder. A folder that cannot be read is named and the rest goes on.
 The summary counts the files converted, skipped and failed; a dry run also counts the unchanged
 ones (converted, but the output would equal the source). A real run does not compare its outputs
 with their sources, so its summary does not count them.
+
+Each file is written in the encoding it was read in: its byte-order mark's; else the --encoding
+NAME; else the one its first 1024 bytes declare (<meta charset>, a Content-Type <meta>, or an
+XML declaration); else the locale's when that is a legacy one; else UTF-8 when the file is valid
+UTF-8, and Big5 (CP950) when not. Bytes that do not decode are carried through unchanged.
+
+A line ends at CR or CR LF; a line feed alone stays in the line, so a page whose lines end in LF
+alone is one line, and is named on standard error. --lf-ends-lines reads it line by line.
 
 Exit status: 0 every listed file was converted; 1 a file was skipped or failed, or a folder below
 FOLDER cannot be read; 2 the command line is wrong, FOLDER cannot be read or an output folder
@@ -163,11 +177,19 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
           a.color = choice->second;
           return true;
         }}},
+      {"--encoding",
+       {1,
+        [&](const auto& v) {
+          a.encoding = encodingForGivenName(v[0]);
+          if (a.encoding.empty()) result.error = "unknown encoding " + v[0];
+          return !a.encoding.empty();
+        }}},
   };
   const std::map<std::string, bool*> switches = {
       {"--remove-comments", &o.removeCommentContent},
       {"--trim-join", &o.trimAndJoin},
       {"--case-sensitive", &o.anchorCaseSensitive},
+      {"--lf-ends-lines", &a.lfEndsLines},
       {"--progress", &a.progress},
       {"--verbose", &a.verbose},
       {"--dry-run", &a.dryRun},
@@ -178,8 +200,8 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
   };
 
   const std::map<std::string, std::string> shortNames = {
-      {"-p", "--pattern"}, {"-o", "--output"},    {"-h", "--help"},
-      {"-n", "--dry-run"}, {"-r", "--recursive"}, {"-v", "--verbose"}, {"-j", "--jobs"},
+      {"-p", "--pattern"},   {"-o", "--output"},  {"-h", "--help"}, {"-n", "--dry-run"},
+      {"-r", "--recursive"}, {"-v", "--verbose"}, {"-j", "--jobs"},
   };
 
   bool optionsEnded = false;

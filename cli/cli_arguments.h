@@ -18,6 +18,8 @@ struct CliArguments {
   std::string folder;                     // as given (file-system bytes)
   std::string patterns = "*.htm;*.html";  // UTF-8
   int jobs = 0;                           // files converted at once; 0: one per core
+  std::string encoding;  // from --encoding, as encodingForGivenName() maps it; empty when not given
+  bool lfEndsLines = false;
   bool progress = false;
   bool verbose = false;    // say more; at least the summary at the end
   bool dryRun = false;     // write nothing; say what a run would do to each file

@@ -13,8 +13,9 @@ double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (102
 }  // namespace
 
 ConsoleReport::ConsoleReport(std::FILE* err, bool showProgress, std::size_t totalFiles,
-                             std::uint64_t totalBytes)
+                             std::uint64_t totalBytes, std::FILE* encodingsOut)
     : err_(err),
+      encodingsOut_(encodingsOut),
       showProgress_(showProgress),
       totalFiles_(totalFiles),
       totalBytes_(totalBytes),
@@ -23,6 +24,7 @@ ConsoleReport::ConsoleReport(std::FILE* err, bool showProgress, std::size_t tota
 
 void ConsoleReport::fileDone(const FileReport& report) {
   ++filesDone_;
+  const std::string name = printableName(report.name.native());
   switch (report.outcome) {
     case FileOutcome::kConverted:
       ++converted_;
@@ -40,10 +42,20 @@ void ConsoleReport::fileDone(const FileReport& report) {
       break;
   }
   if (report.outcome != FileOutcome::kConverted && namesSaid_) {
-    std::string message =
-        "htmlbatch-cli: " + printableName(report.name.native()) + ": " + describe(report.outcome);
+    std::string message = "htmlbatch-cli: " + name + ": " + describe(report.outcome);
     if (!report.detail.empty()) message += " (" + report.detail + ")";
     printLine(err_, message);
+  }
+  if (report.lfOnlyReadAsOneLine) {
+    printLine(err_, "htmlbatch-cli: " + name +
+                        ": its lines end in LF alone and were read as one line; "
+                        "--lf-ends-lines reads them as lines");
+  }
+  if (encodingsOut_) {
+    printLine(encodingsOut_,
+              report.encodingReason == EncodingReason::kNone
+                  ? name + ": not read"
+                  : name + ": " + report.encoding + " (" + describe(report.encodingReason) + ")");
   }
   drawProgress(false);
 }

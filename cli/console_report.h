@@ -1,8 +1,9 @@
 // What htmlbatch-cli tells the user while and after a run: each name that was not converted, and
-// each folder that could not be read or made, with the reason, on standard error; with --progress
-// a progress line (files and bytes done, rate); and the summary line, which the front end prints
-// with --progress, --verbose, in a dry run, and always after a stop signal (see stop_signals.h),
-// so the user sees what was done.
+// each folder that could not be read or made, with the reason, and each page read as one line
+// although its lines end in LF, on standard error; with --verbose each file's encoding and why, on
+// standard output; with --progress a progress line (files and bytes done, rate); and the summary
+// line, which the front end prints with --progress, --verbose, in a dry run, and always after a
+// stop signal (see stop_signals.h), so the user sees what was done.
 #pragma once
 
 #include <chrono>
@@ -17,9 +18,10 @@ namespace htmlbatch {
 
 class ConsoleReport : public RunObserver {
  public:
-  // totalFiles and totalBytes size the progress line; err is where messages and progress go.
-  ConsoleReport(std::FILE* err, bool showProgress, std::size_t totalFiles,
-                std::uint64_t totalBytes);
+  // totalFiles and totalBytes size the progress line; err is where messages and progress are
+  // printed; encodingsOut, when given, is where each file's encoding is named.
+  ConsoleReport(std::FILE* err, bool showProgress, std::size_t totalFiles, std::uint64_t totalBytes,
+                std::FILE* encodingsOut = nullptr);
 
   void fileDone(const FileReport& report) override;
   void progress(std::uint64_t bytes) override;
@@ -54,6 +56,7 @@ class ConsoleReport : public RunObserver {
   void drawProgress(bool force);
 
   std::FILE* err_;
+  std::FILE* encodingsOut_;
   bool showProgress_;
   bool namesSaid_ = true;
   std::size_t totalFiles_;

@@ -40,7 +40,7 @@ bool dryRun(const CliArguments& args, const EncodingPolicy& policy,
 int main(int argc, char** argv) {
   using namespace htmlbatch;
   std::setlocale(LC_ALL, "");
-  const EncodingPolicy policy = EncodingPolicy::fromLocale();
+  EncodingPolicy policy = EncodingPolicy::fromLocale();
   const CliParse parse = parseCliArguments(std::vector<std::string>(argv + 1, argv + argc), policy);
   if (!parse.error.empty()) {
     std::fprintf(stderr, "htmlbatch-cli: %s\nTry 'htmlbatch-cli --help'.\n", parse.error.c_str());
@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  policy.givenEncoding = args.encoding;
+  policy.lfEndsLines = args.lfEndsLines;
   const std::string outputFolderName = policy.fileSystemName(args.options.outputFolderName);
   const std::vector<TreeFolder> tree =
       listFolderTree(args.folder, args.patterns, outputFolderName, args.recursive);
@@ -67,7 +69,8 @@ int main(int argc, char** argv) {
   std::size_t totalFiles = 0;
   for (const TreeFolder& folder : tree) totalFiles += folder.names.size();
   ConsoleReport console(stderr, args.progress, totalFiles,
-                        args.progress ? treeBytes(args.folder, tree) : 0);
+                        args.progress ? treeBytes(args.folder, tree) : 0,
+                        args.verbose ? stdout : nullptr);
   installStopSignals();
   bool stopped;
   if (args.dryRun) {

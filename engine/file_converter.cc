@@ -144,15 +144,19 @@ FileConverter::Step FileConverter::writeConversion(const FileHandle& source,
   };
   if (const int err = fileSystem_.createOutput(outputFolder_, output)) return writeFailure(err);
 
-  char head[4];
+  char head[kDeclarationScanLength];
   const long headLength = fileSystem_.read(source, head, sizeof head, 0);
   if (headLength < 0) {
     const int err = static_cast<int>(-headLength);
     return Failure{FileOutcome::kReadFailed, err, systemErrorText(err)};
   }
   const EncodingChoice choice = chooseEncoding(std::string_view(head, headLength), policy_);
+  report.encodingReason = choice.reason;
   TextCodec* current = codec(choice.codec, choice.tentativeUtf8);
-  if (!current) current = codec("UTF-8", true);  // the locale's set is unknown to the converter
+  if (!current) {  // the chosen character set is unknown to the converter
+    current = codec("UTF-8", true);
+    report.encodingReason = EncodingReason::kValidUtf8;
+  }
 
   reported_ = 0;
   bool notUtf8 = false;
@@ -163,6 +167,7 @@ FileConverter::Step FileConverter::writeConversion(const FileHandle& source,
     fileSystem_.discardOutput(output);
     if (const int err = fileSystem_.createOutput(outputFolder_, output)) return writeFailure(err);
     current = codec(kFallbackCharset, false);
+    report.encodingReason = EncodingReason::kDefault;
     if (!current) current = codec("UTF-8", false);
     step = convertOnce(source, *output, *current, 0, {}, report, &notUtf8);
   }
@@ -201,7 +206,9 @@ FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const F
     });
   }
   reader.skip(bomLength);
+  reader.endLinesAtLf(policy_.lfEndsLines);
   OutputWriter writer(fileSystem_, output, codec, options_.trimAndJoin, writeBuffer_);
+  writer.keepLineEnds(policy_.lfEndsLines);
   writer.writeRaw(bom);
   pipeline_.reset();
   const UnchangedLineFilter& filter = filterFor(codec);
@@ -215,17 +222,18 @@ FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const F
       return std::nullopt;
     }
     if (filtering && filter.unchanged(bytes, pipeline_.uncommentState(), pipeline_.stripState())) {
-      writer.writeEncoded(bytes);  // no edit applies: the bytes go out as they came
+      writer.writeEncoded(bytes, reader.lineEnd());  // no edit applies: the bytes go as they came
     } else {
       line_.clear();
       codec.decodeAccepted(bytes, line_);
       pipeline_.apply(line_);
-      writer.write(line_);
+      writer.write(line_, reader.lineEnd());
     }
     if (writer.failed()) break;  // the output is lost anyway; reading on would only cost time
   }
   *notUtf8 = false;
   report.bytesRead = reader.bytesRead();
+  report.lfOnlyReadAsOneLine = !policy_.lfEndsLines && reader.lfOnlyLineEnds();
   if (status == LineReader::Status::kStopped) {
     return Failure{FileOutcome::kStopped, 0, "the run was stopped"};
   }

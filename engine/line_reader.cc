@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "prefix_scanner.h"
+
 namespace htmlbatch {
 
 LineReader::LineReader(FileSystem& fileSystem, const FileHandle& source, int unitSize,
@@ -58,15 +60,33 @@ LineReader::Status LineReader::failure() const {
   return stopped_ ? Status::kStopped : errno_ != 0 ? Status::kError : Status::kEnd;
 }
 
-std::size_t LineReader::findCr(std::size_t from) const {
+namespace {
+
+// The first byte in [p, end) that is a CR, or also an LF when lf is set; nullptr when none.
+const char* findTerminatorByte(const char* p, const char* end, bool lf) {
+  const auto n = static_cast<std::size_t>(end - p);
+  if (!lf) return static_cast<const char*>(std::memchr(p, '\r', n));
+  static const PrefixScanner crOrLf = [] {
+    PrefixScanner scanner;
+    scanner.addByte('\r');
+    scanner.addByte('\n');
+    return scanner;
+  }();
+  const std::size_t at = crOrLf.next(reinterpret_cast<const unsigned char*>(p), n, 0);
+  return at < n ? p + at : nullptr;
+}
+
+}  // namespace
+
+std::size_t LineReader::findEnd(std::size_t from) const {
   const char* base = buffer_.data();
   std::size_t pos = from;
   while (pos < end_) {
-    const void* hit = std::memchr(base + pos, '\r', end_ - pos);
+    const char* hit = findTerminatorByte(base + pos, base + end_, lfEndsLines_);
     if (!hit) return std::string::npos;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+    const std::size_t at = static_cast<std::size_t>(hit - base);
     if (unit_ == 1) return at;
-    // UTF-16: CR is the unit 000D at an even offset from the start of the line.
+    // UTF-16: CR (or LF) is the unit 000D (000A) at an even offset from the start of the line.
     const std::size_t offset = at - begin_;
     if (bigEndian_) {
       if (offset % 2 == 1 && base[at - 1] == 0) return at - 1;
@@ -80,10 +100,19 @@ std::size_t LineReader::findCr(std::size_t from) const {
   return std::string::npos;
 }
 
-bool LineReader::isLfAt(std::size_t pos) const {
-  if (unit_ == 1) return buffer_[pos] == '\n';
+bool LineReader::unitIs(std::size_t pos, char c) const {
+  if (unit_ == 1) return buffer_[pos] == c;
   const char first = buffer_[pos], second = buffer_[pos + 1];
-  return bigEndian_ ? (first == 0 && second == '\n') : (first == '\n' && second == 0);
+  return bigEndian_ ? (first == 0 && second == c) : (first == c && second == 0);
+}
+
+bool LineReader::holdsLf(std::string_view line) const {
+  if (unit_ == 1) return line.find('\n') != std::string_view::npos;
+  const std::size_t start = static_cast<std::size_t>(line.data() - buffer_.data());
+  for (std::size_t pos = start; pos + 2 <= start + line.size(); pos += 2) {
+    if (unitIs(pos, '\n')) return true;
+  }
+  return false;
 }
 
 LineReader::Status LineReader::next(std::string_view* line) {
@@ -99,10 +128,17 @@ LineReader::Status LineReader::next(std::string_view* line) {
   }
   std::size_t searched = begin_;
   for (;;) {
-    const std::size_t cr = findCr(searched);
-    if (cr != std::string::npos) {
+    const std::size_t found = findEnd(searched);
+    if (found != std::string::npos) {
+      std::size_t at = found;
+      if (unitIs(at, '\n')) {  // an LF alone, where LF ends lines
+        *line = std::string_view(buffer_.data() + begin_, at - begin_);
+        begin_ = at + static_cast<std::size_t>(unit_);
+        lineEnd_ = LineEnd::kLf;
+        sawLf_ = true;
+        return Status::kLine;
+      }
       // A CR LF whose LF is not read yet: read on before deciding.
-      std::size_t at = cr;
       if (at + 2 * static_cast<std::size_t>(unit_) > end_ && !eof_) {
         const std::size_t lineStart = begin_;
         const bool more = fill();
@@ -116,7 +152,12 @@ LineReader::Status LineReader::next(std::string_view* line) {
       const std::size_t after = at + static_cast<std::size_t>(unit_);
       *line = std::string_view(buffer_.data() + begin_, at - begin_);
       begin_ = after;
-      if (begin_ + static_cast<std::size_t>(unit_) <= end_ && isLfAt(begin_)) begin_ += unit_;
+      lineEnd_ = LineEnd::kCr;
+      if (begin_ + static_cast<std::size_t>(unit_) <= end_ && unitIs(begin_, '\n')) {
+        begin_ += unit_;
+        lineEnd_ = LineEnd::kCrLf;
+      }
+      sawCrEnd_ = true;
       return Status::kLine;
     }
     // No terminator yet: everything after the start of the line is searched; read more.
@@ -131,6 +172,10 @@ LineReader::Status LineReader::next(std::string_view* line) {
     if (begin_ == end_) return Status::kEnd;
     *line = std::string_view(buffer_.data() + begin_, end_ - begin_);
     begin_ = end_;
+    lineEnd_ = LineEnd::kNone;
+    // Without a CR ending before it, the last line is the whole file: an LF in it is a line end
+    // that did not end a line.
+    if (!sawCrEnd_ && !sawLf_ && holdsLf(*line)) sawLf_ = true;
     return Status::kLine;
   }
 }

@@ -1,7 +1,8 @@
 // LineReader splits an open file into lines: a line ends at CR or at CR LF, and the terminator is
-// not part of it; LF alone stays in the line; the last line needs no terminator. For UTF-16 files
-// the CR and LF are 16-bit units. The file is read through one large buffer, so a line costs no
-// system call of its own; memory grows with the longest line, not with the file.
+// not part of it; LF alone stays in the line, unless LF is asked to end lines too; the last line
+// needs no terminator. For UTF-16 files the CR and LF are 16-bit units. The file is read through
+// one large buffer, so a line costs no system call of its own; memory grows with the longest line,
+// not with the file.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "file_system.h"
+#include "line_end.h"
 
 namespace htmlbatch {
 
@@ -38,10 +40,21 @@ class LineReader {
   // Skips the first n bytes (a byte-order mark) before the first line.
   void skip(std::size_t n) { skip_ = n; }
 
+  // With on, a line feed alone ends a line too: CR LF, CR and LF each end one. Set before the
+  // first line.
+  void endLinesAtLf(bool on) { lfEndsLines_ = on; }
+
   // Reads the next line's bytes without terminator into *line, valid until the next call.
   // kEnd after the last line; kError when the file could not be read (errorNumber() tells why);
   // kStopped when the read hook asked to stop.
   Status next(std::string_view* line);
+
+  // How the line next() gave last ended.
+  LineEnd lineEnd() const { return lineEnd_; }
+
+  // Once the file is read to its end: true when it holds an LF but no line ended at a CR or CR LF,
+  // a page whose lines end in LF alone (read as one line unless LF ends lines).
+  bool lfOnlyLineEnds() const { return sawLf_ && !sawCrEnd_; }
 
   int errorNumber() const { return errno_; }
   std::uint64_t bytesRead() const { return bytesRead_; }
@@ -49,9 +62,11 @@ class LineReader {
  private:
   bool fill();             // reads more bytes; false at end of file, on error, or when stopped
   Status failure() const;  // what a failed fill() means for the caller
-  // Position of the first line terminator at or after from, or npos.
-  std::size_t findCr(std::size_t from) const;
-  bool isLfAt(std::size_t pos) const;
+  // Position of the first unit at or after from that ends a line (CR, and LF when LF ends lines),
+  // or npos.
+  std::size_t findEnd(std::size_t from) const;
+  bool unitIs(std::size_t pos, char c) const;
+  bool holdsLf(std::string_view line) const;
 
   FileSystem& fileSystem_;
   const FileHandle& source_;
@@ -65,6 +80,10 @@ class LineReader {
   std::size_t skip_ = 0;
   bool eof_ = false;
   bool stopped_ = false;
+  bool lfEndsLines_ = false;
+  LineEnd lineEnd_ = LineEnd::kNone;
+  bool sawLf_ = false;     // an LF ended a line or, in the last line, stands in it
+  bool sawCrEnd_ = false;  // a CR or CR LF ended a line
   int errno_ = 0;
   std::uint64_t bytesRead_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "output_writer.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace htmlbatch {
 namespace {
@@ -12,6 +13,23 @@ constexpr std::size_t kSlice = 64 * 1024;
 std::size_t characterBoundaryAtOrBefore(std::string_view text, std::size_t pos) {
   while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) --pos;
   return pos;
+}
+
+bool holdsLineBreak(std::string_view text) {
+  return std::memchr(text.data(), '\r', text.size()) || std::memchr(text.data(), '\n', text.size());
+}
+
+// out = text with each of its line breaks (CR LF, CR or LF) written as lineBreak.
+void withLineBreaks(std::string_view text, std::string_view lineBreak, std::string& out) {
+  out.clear();
+  std::size_t from = 0;
+  for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
+       at = text.find_first_of("\r\n", from)) {
+    out.append(text.substr(from, at - from));
+    out.append(lineBreak);
+    from = at + (text.substr(at).starts_with("\r\n") ? 2 : 1);
+  }
+  out.append(text.substr(from));
 }
 
 }  // namespace
@@ -32,7 +50,9 @@ OutputWriter::OutputWriter(FileSystem& fileSystem, const FileHandle& output, Tex
       buffer_(buffer) {
   buffer_.clear();
   buffer_.reserve(threshold_ + kSlice * 4 + 64);
-  codec_.encode("\r\n", lineEnd_);
+  for (LineEnd end : {LineEnd::kNone, LineEnd::kCr, LineEnd::kLf, LineEnd::kCrLf}) {
+    codec_.encode(lineEndText(end), lineEnds_[static_cast<int>(end)]);
+  }
   codec_.encode(" ", space_);
 }
 
@@ -52,10 +72,22 @@ void OutputWriter::encode(std::string_view text) {
   codec_.encode(text, buffer_);
 }
 
-void OutputWriter::write(std::string_view line) {
+const std::string& OutputWriter::terminator(LineEnd end) const {
+  return lineEnds_[static_cast<int>(keepLineEnds_ ? end : LineEnd::kCrLf)];
+}
+
+void OutputWriter::write(std::string_view line, LineEnd end) {
   if (!joined_) {
+    if (keepLineEnds_) {
+      const LineEnd breaks = end != LineEnd::kNone ? end : lastEnd_;
+      if (breaks != LineEnd::kNone && holdsLineBreak(line)) {
+        withLineBreaks(line, lineEndText(breaks), lineWithItsBreaks_);
+        line = lineWithItsBreaks_;
+      }
+      if (end != LineEnd::kNone) lastEnd_ = end;
+    }
     encode(line);
-    buffer_ += lineEnd_;
+    buffer_ += terminator(end);
   } else {
     const std::size_t first = line.find_first_not_of(' ');
     if (first != std::string_view::npos) {
@@ -67,10 +99,11 @@ void OutputWriter::write(std::string_view line) {
   flushIfFull();
 }
 
-void OutputWriter::writeEncoded(std::string_view bytes) {
+void OutputWriter::writeEncoded(std::string_view bytes, LineEnd end) {
   if (!joined_) {
     buffer_.append(bytes);
-    buffer_ += lineEnd_;
+    buffer_ += terminator(end);
+    if (end != LineEnd::kNone) lastEnd_ = end;
   } else {
     const std::size_t first = bytes.find_first_not_of(' ');
     if (first != std::string_view::npos) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "encoding_reason.h"
+
 namespace htmlbatch {
 
 enum class FileOutcome {
@@ -27,6 +29,10 @@ struct FileReport {
   int error = 0;         // the system's error number behind the outcome, when there is one
   std::string detail;    // the reason as text (the system's, for an error number)
   std::string encoding;  // the encoding the file was read and written in, when it was opened
+  EncodingReason encodingReason = EncodingReason::kNone;  // why that encoding
+  // Its lines end in LF alone (it holds an LF and no CR ends a line), and it was read as one line
+  // because only CR and CR LF end lines.
+  bool lfOnlyReadAsOneLine = false;
   std::uint64_t bytesRead = 0;
 };
 

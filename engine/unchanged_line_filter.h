@@ -5,7 +5,8 @@
 //
 // It is exact, not a guess: every decoded character encodes back to the very bytes it came from
 // (see text_codec.h), so a text can only occur in the decoded line when its encoded form occurs
-// in the bytes.
+// in the bytes. It judges a line without its terminator; the writer adds the line end the line is
+// written with, for a passed line as for an edited one.
 #pragma once
 
 #include <string_view>

@@ -19,13 +19,14 @@
 
 namespace {
 
-// The Unicode encodings, the fallback for files that are not UTF-8, and the character sets of the
-// system's legacy locales.
+// The Unicode encodings, the fallback for files that are not UTF-8, the character sets of the
+// system's legacy locales, and those that pages' declarations map to.
 constexpr std::array kEncodings = {
     "UTF-8",      "UTF-16LE",   "UTF-16BE",   "CP950",      "BIG5",   "BIG5-HKSCS",
     "GBK",        "GB2312",     "GB18030",    "EUC-JP",     "EUC-KR", "EUC-TW",
     "ISO-8859-1", "ISO-8859-2", "ISO-8859-6", "ISO-8859-8", "CP1251", "CP1255",
     "KOI8-R",     "KOI8-U",     "TIS-620",    "ARMSCII-8",  "PT154",  "GEORGIAN-PS",
+    "CP932",      "CP949",      "CP1252",     "CP1254",     "CP874",
 };
 
 htmlbatch::TextCodec& codecFor(std::size_t index) {

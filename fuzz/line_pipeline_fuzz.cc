@@ -3,9 +3,9 @@
 // bytes.
 //  - Line by line: the file is split into lines and decoded as UTF-8 or as CP950, so lines hold
 //    undecodable bytes too; every line and both comment states must agree with the model.
-//  - Whole file: a batch run converts the file on disk (choosing its encoding, passing lines that
-//    no edit can change straight through, writing plain or joined lines); the output must be the
-//    model's conversion, and the source must be unchanged.
+//  - Whole file: a batch run converts the file on disk (choosing its encoding, ending lines at LF
+//    too or not, passing lines that no edit can change straight through, writing plain or joined
+//    lines); the output must be the model's conversion, and the source must be unchanged.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
@@ -20,7 +20,9 @@
 #include "batch_run.h"
 #include "conversion_options.h"
 #include "fuzz_check.h"
+#include "html_prescan.h"
 #include "line_pipeline.h"
+#include "naive_conversion.h"
 #include "naive_line_split.h"
 #include "naive_pipeline.h"
 #include "text_codec.h"
@@ -53,9 +55,9 @@ htmlbatch::TextCodec& codecNamed(const std::string& name) {
 }
 
 // What a batch run must make of the file: its encoding chosen by the byte-order mark, else the
-// locale's legacy character set, else UTF-8 when the whole file is UTF-8 and CP950 when not; every
-// line converted by the model and written plain (ended by CR LF) or joined (trimmed, followed by
-// one space when not empty), in that encoding.
+// given encoding, else its declaration (found by the engine's prescan, which has tests of its
+// own), else the locale's legacy character set, else UTF-8 when the whole file is UTF-8 and CP950
+// when not; then the plain model's conversion in that encoding.
 std::string expectedOutput(const std::string& file, const htmlbatch::ConversionOptions& o,
                            const htmlbatch::EncodingPolicy& policy) {
   using namespace htmlbatch;
@@ -70,31 +72,19 @@ std::string expectedOutput(const std::string& file, const htmlbatch::ConversionO
   } else if (file.starts_with("\xFE\xFF")) {
     name = "UTF-16BE";
     bom = 2;
+  } else if (!policy.givenEncoding.empty()) {
+    name = policy.givenEncoding;
+  } else if (const std::string declared =
+                 prescanDeclaredEncoding(std::string_view(file).substr(0, kDeclarationScanLength));
+             !declared.empty()) {
+    name = declared;
   } else if (!policy.legacyCharset.empty()) {
     name = policy.legacyCharset;
   } else {
     name = validUtf8Prefix(file) == file.size() ? "UTF-8" : "CP950";
   }
-  TextCodec& codec = codecNamed(name);
-  testing::NaivePipeline model{o};
-  std::string out = file.substr(0, bom);
-  for (const auto& raw : testing::naiveSplitLines(std::string_view(file).substr(bom),
-                                                  codec.unitSize(), name == "UTF-16BE")) {
-    std::string decoded;
-    FUZZ_CHECK(codec.decode(raw.text, decoded));
-    std::string text = model.apply(decoded);
-    if (!o.trimAndJoin) {
-      codec.encode(text, out);
-      codec.encode("\r\n", out);
-    } else {
-      const std::size_t first = text.find_first_not_of(' ');
-      if (first == std::string::npos) continue;
-      const std::size_t last = text.find_last_not_of(' ');
-      codec.encode(text.substr(first, last - first + 1), out);
-      codec.encode(" ", out);
-    }
-  }
-  return out;
+  return testing::naiveConvert(file, bom, codecNamed(name), name == "UTF-16BE", o,
+                               policy.lfEndsLines);
 }
 
 std::string readWhole(const std::filesystem::path& path) {
@@ -136,7 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextCodec& codec = in.ConsumeBool() ? *big5 : *utf8;
   o.trimAndJoin = in.ConsumeBool();
   static const char* const kLocales[] = {"", "BIG5", "GB18030", "EUC-JP"};
-  const EncodingPolicy policy{.legacyCharset = kLocales[in.ConsumeIntegralInRange(0, 3)]};
+  static const char* const kGiven[] = {"", "", "CP932", "UTF-16BE"};
+  EncodingPolicy policy;
+  policy.legacyCharset = kLocales[in.ConsumeIntegralInRange(0, 3)];
+  policy.givenEncoding = kGiven[in.ConsumeIntegralInRange(0, 3)];
+  policy.lfEndsLines = in.ConsumeBool();
   o.restoreKeyword = consumeText(in);
   o.anchor = consumeText(in);
   o.insertText = consumeText(in);

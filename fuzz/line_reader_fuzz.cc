@@ -1,6 +1,7 @@
 // Fuzz target: the line splitter. Arbitrary bytes, read through a real file descriptor with a
-// small buffer of a fuzzed size, in one-byte or UTF-16 units and with a skipped byte-order mark,
-// must give exactly the lines of the plain splitter, and then the end.
+// small buffer of a fuzzed size, in one-byte or UTF-16 units, with a skipped byte-order mark, and
+// with LF ending lines or not, must give exactly the lines and line ends of the plain splitter, and
+// then the end.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -39,18 +40,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view file(reinterpret_cast<const char*>(data + 2), size - 2);
   // Skip a two-byte prefix the way a byte-order mark is skipped, when the mode asks for it.
   const std::size_t skip = (mode & 4) ? std::min<std::size_t>(2, file.size()) : 0;
+  const bool lfEndsLines = (mode & 8) != 0;
 
   const int fd = memoryFile(file);
   FileHandle source;
   source.fd = fd;
   LineReader reader(defaultFileSystem(), source, unitSize, bigEndian, bufferSize);
   reader.skip(skip);
-  const auto expected = testing::naiveSplitLines(file.substr(skip), unitSize, bigEndian);
+  reader.endLinesAtLf(lfEndsLines);
+  const auto expected =
+      testing::naiveSplitLines(file.substr(skip), unitSize, bigEndian, lfEndsLines);
   std::string_view line;
   std::size_t index = 0;
   LineReader::Status status;
   while ((status = reader.next(&line)) == LineReader::Status::kLine) {
     FUZZ_CHECK(index < expected.size() && line == expected[index].text);
+    // The terminator's units: none, CR, CR LF, or LF.
+    const std::string_view terminator = expected[index].terminator;
+    const std::size_t units = terminator.size() / static_cast<std::size_t>(unitSize);
+    const char last = units == 0 ? 0 : terminator[terminator.size() - (bigEndian ? 1 : unitSize)];
+    const LineEnd end = units == 0     ? LineEnd::kNone
+                        : units == 2   ? LineEnd::kCrLf
+                        : last == '\n' ? LineEnd::kLf
+                                       : LineEnd::kCr;
+    FUZZ_CHECK(reader.lineEnd() == end);
     ++index;
   }
   FUZZ_CHECK(status == LineReader::Status::kEnd && index == expected.size());

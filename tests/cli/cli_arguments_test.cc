@@ -34,6 +34,9 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
                             "--color=never",
                             "-j",
                             "7",
+                            "--encoding",
+                            " Shift_JIS",
+                            "--lf-ends-lines",
                             "site"});
   ASSERT_EQ(p.error, "");
   const ConversionOptions& o = p.arguments.options;
@@ -59,6 +62,8 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
   EXPECT_EQ(p.arguments.color, ColorChoice::kNever);
   EXPECT_FALSE(p.arguments.dryRun);
   EXPECT_EQ(p.arguments.jobs, 7);
+  EXPECT_EQ(p.arguments.encoding, "CP932");
+  EXPECT_TRUE(p.arguments.lfEndsLines);
 }
 
 TEST(CliArgumentsTest, ADiffIsADryRun) {
@@ -119,6 +124,8 @@ TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
       {{"--jobs=2x", "--trim-join", "site"}, "--jobs needs a number from 1 to 256"},
       {{"--jobs", "", "--trim-join", "site"}, "--jobs needs a number from 1 to 256"},
       {{"--trim-join", "site", "--jobs"}, "--jobs needs a value"},
+      {{"--encoding", "klingon", "--trim-join", "site"}, "unknown encoding klingon"},
+      {{"--encoding=utf-8//IGNORE", "--trim-join", "site"}, "unknown encoding utf-8//IGNORE"},
   };
   for (const auto& c : cases) {
     const CliParse p = parse(c.args);
@@ -128,7 +135,9 @@ TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
 }
 
 TEST(CliArgumentsTest, TextsInALegacyLocaleAreConvertedToUtf8) {
-  const CliParse p = parse({"--replace", "\xA4\xA4", "x", "site"}, EncodingPolicy{"BIG5"});
+  EncodingPolicy big5Locale;
+  big5Locale.legacyCharset = "BIG5";
+  const CliParse p = parse({"--replace", "\xA4\xA4", "x", "site"}, big5Locale);
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.arguments.options.replacePairs[0].search, "中");
 }
@@ -137,7 +146,8 @@ TEST(CliArgumentsTest, HelpAndVersionNeedNothingElse) {
   EXPECT_TRUE(parse({"-h"}).arguments.help);
   EXPECT_EQ(parse({"--help"}).error, "");
   EXPECT_TRUE(parse({"--version"}).arguments.version);
-  for (const char* option : {"--insert-after", "--dry-run", "--diff", "--recursive", "--color"}) {
+  for (const char* option : {"--insert-after", "--dry-run", "--diff", "--recursive", "--color",
+                             "--encoding", "--lf-ends-lines", "--verbose"}) {
     EXPECT_NE(cliUsage().find(option), std::string::npos) << option;
   }
 }

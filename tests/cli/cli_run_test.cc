@@ -20,14 +20,17 @@ using testing::writeFile;
 struct Result {
   int status;
   std::string err;
+  std::string out;
 };
 
+// Runs htmlbatch-cli in the C locale, which names no legacy character set.
 Result runCli(const std::string& arguments, const TempFolder& scratch) {
   const fs::path errFile = scratch / "stderr.txt";
-  const std::string command =
-      std::string(HTMLBATCH_CLI) + " " + arguments + " > /dev/null 2> '" + errFile.string() + "'";
+  const fs::path outFile = scratch / "stdout.txt";
+  const std::string command = "LC_ALL=C " + std::string(HTMLBATCH_CLI) + " " + arguments + " > '" +
+                              outFile.string() + "' 2> '" + errFile.string() + "'";
   const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errFile)};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errFile), readFile(outFile)};
 }
 
 TEST(CliRunTest, ConvertsTheListedFilesAndSaysNothing) {
@@ -84,6 +87,7 @@ TEST(CliRunTest, UsageErrorsExitWithTwo) {
       {"--trim-join '" + (site / "missing").string() + "'", "No such file or directory"},
       {"--frobnicate '" + site.path().string() + "'", "unknown option --frobnicate"},
       {"--jobs 0 --trim-join '" + site.path().string() + "'", "--jobs needs a number"},
+      {"--encoding klingon --trim-join '" + site.path().string() + "'", "unknown encoding klingon"},
   };
   for (const auto& c : cases) {
     const Result r = runCli(c.arguments, scratch);
@@ -91,6 +95,53 @@ TEST(CliRunTest, UsageErrorsExitWithTwo) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_FALSE(fs::exists(site / "1"));
+}
+
+TEST(CliRunTest, VerboseNamesEachFilesEncodingAndWhy) {
+  TempFolder scratch, site;
+  writeFile(site / "a.htm", "\xEF\xBB\xBF<meta charset=big5>");
+  writeFile(site / "b.htm", "<meta charset=big5>\xA4\xA4");
+  writeFile(site / "c.htm", "\xE4\xB8\xAD");
+  writeFile(site / "d.htm", "\xA4\xA4");
+  fs::create_directory(site / "out");
+  fs::create_symlink(site / "d.htm", site / "out" / "d.htm");
+  const std::string folder = " '" + site.path().string() + "'";
+  Result r = runCli("-v -o out --trim-join" + folder, scratch);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "a.htm: UTF-8 (byte-order mark)\n"
+            "b.htm: CP950 (declared)\n"
+            "c.htm: UTF-8 (valid UTF-8)\n"
+            "d.htm: not read\n");
+  fs::remove(site / "out" / "d.htm");
+  r = runCli("--verbose --encoding gbk --trim-join" + folder, scratch);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "a.htm: UTF-8 (byte-order mark)\n"
+            "b.htm: GBK (given)\n"
+            "c.htm: GBK (given)\n"
+            "d.htm: GBK (given)\n");
+  r = runCli("--trim-join" + folder, scratch);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(CliRunTest, APageWhoseLinesEndInLfIsNamedAndReadByLinesOnRequest) {
+  TempFolder scratch, site;
+  writeFile(site / "crlf.htm", "a\r\nb\r\na\r\n");
+  writeFile(site / "lf.htm", "a\nb\na\n");
+  const std::string folder = " '" + site.path().string() + "'";
+  Result r = runCli("--replace a x" + folder, scratch);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "htmlbatch-cli: lf.htm: its lines end in LF alone and were read as one line; "
+            "--lf-ends-lines reads them as lines\n");
+  EXPECT_EQ(readFile(site / "1" / "lf.htm"), "x\nb\na\n\r\n");
+  r = runCli("--lf-ends-lines --replace a x" + folder, scratch);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(readFile(site / "1" / "lf.htm"), "x\nb\nx\n");
+  EXPECT_EQ(readFile(site / "1" / "crlf.htm"), "x\r\nb\r\nx\r\n");
 }
 
 TEST(CliRunTest, ProgressOrVerboseEndsWithASummary) {

@@ -140,13 +140,54 @@ TEST(BatchRunTest, ALineOfSeveralMegabytes) {
   EXPECT_EQ(readFile(folder / "1" / "big.htm"), line + "\r\nend\r\n");
 }
 
-TEST(BatchRunTest, TheLocalesLegacyCharacterSetDecidesWithoutAByteOrderMark) {
+TEST(BatchRunTest, EachFileIsReadInTheEncodingItsRulesChooseAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::string source;
+    const char* locale;
+    const char* given;
+    const char* encoding;
+    EncodingReason reason;
+  };
+  const std::string fixture = "fixture:";  // a source that names a fixture file
+  const std::string big5Meta = "<meta charset=big5>\r\n\xA4\xA4";
+  const Case cases[] = {
+      {"valid UTF-8", fixture + "utf8.htm", "", "", "UTF-8", EncodingReason::kValidUtf8},
+      {"not UTF-8", fixture + "big5.htm", "", "", "CP950", EncodingReason::kDefault},
+      {"byte-order mark", fixture + "utf16le_bom.htm", "BIG5", "GBK", "UTF-16LE",
+       EncodingReason::kByteOrderMark},
+      {"locale", fixture + "big5.htm", "BIG5", "", "BIG5", EncodingReason::kLocale},
+      {"declared", big5Meta, "EUC-JP", "", "CP950", EncodingReason::kDeclared},
+      {"given", big5Meta, "EUC-JP", "GBK", "GBK", EncodingReason::kGiven},
+      {"declared after the first 1024 bytes", std::string(1024, ' ') + big5Meta, "", "", "CP950",
+       EncodingReason::kDefault},
+      {"the locale's set unknown to the converter", "a", "NO-SUCH-SET", "", "UTF-8",
+       EncodingReason::kValidUtf8},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string source =
+        c.source.starts_with(fixture)
+            ? readFile(testing::fixturePath("encodings/" + c.source.substr(fixture.size())))
+            : c.source;
+    writeFile(folder / "a.htm", source);
+    EncodingPolicy policy;
+    policy.legacyCharset = c.locale;
+    policy.givenEncoding = c.given;
+    const auto reports = runOn(folder.path(), {"a.htm"}, noChange(), policy);
+    EXPECT_EQ(reports[0].encoding, c.encoding) << c.what;
+    EXPECT_EQ(reports[0].encodingReason, c.reason) << c.what;
+  }
+}
+
+TEST(BatchRunTest, APageDeclaredUtf8ThatIsNotComesOutUnchanged) {
   TempFolder folder;
-  fs::copy_file(testing::fixturePath("encodings/big5.htm"), folder / "a.htm");
-  fs::copy_file(testing::fixturePath("encodings/utf16le_bom.htm"), folder / "b.htm");
-  const auto reports = runOn(folder.path(), {"a.htm", "b.htm"}, noChange(), EncodingPolicy{"BIG5"});
-  EXPECT_EQ(reports[0].encoding, "BIG5");
-  EXPECT_EQ(reports[1].encoding, "UTF-16LE");  // a byte-order mark still decides
+  const std::string source = "<meta charset=utf-8>\r\n\xA4\xA4 \xFF\xE4\xB8\r\n\xE4\xB8\xAD";
+  writeFile(folder / "a.htm", source);
+  const auto reports = runOn(folder.path(), {"a.htm"});
+  EXPECT_EQ(reports[0].encoding, "UTF-8");
+  EXPECT_EQ(reports[0].encodingReason, EncodingReason::kDeclared);
+  EXPECT_EQ(readFile(folder / "1" / "a.htm"), source + "\r\n");
 }
 
 TEST(BatchRunTest, NamesThatCannotBeReadAreSkippedAndNothingIsCreatedForThem) {

@@ -11,18 +11,41 @@
 namespace htmlbatch {
 namespace {
 
-std::string writeLines(const std::vector<std::string>& lines, bool joined,
-                       const char* encoding = "UTF-8", std::size_t buffer = 8) {
+struct Line {
+  std::string text;
+  LineEnd end = LineEnd::kCrLf;
+};
+
+enum class Form { kPlain, kJoined, kKeptEnds, kKeptEndsJoined };
+
+// The bytes the writer makes of lines; with asEncoded, lines go through writeEncoded().
+std::string writeLines(const std::vector<Line>& lines, Form form, const char* encoding = "UTF-8",
+                       std::size_t buffer = 8, bool asEncoded = false) {
   testing::TempFolder folder;
   const int fd = ::open((folder / "out").c_str(), O_WRONLY | O_CREAT, 0644);
   auto codec = makeCodec(encoding);
   FileHandle output;
   output.fd = fd;
-  OutputWriter writer(defaultFileSystem(), output, *codec, joined, buffer);
-  for (const auto& line : lines) writer.write(line);
+  OutputWriter writer(defaultFileSystem(), output, *codec,
+                      form == Form::kJoined || form == Form::kKeptEndsJoined, buffer);
+  writer.keepLineEnds(form == Form::kKeptEnds || form == Form::kKeptEndsJoined);
+  for (const auto& line : lines) {
+    if (asEncoded) {
+      writer.writeEncoded(line.text, line.end);
+    } else {
+      writer.write(line.text, line.end);
+    }
+  }
   EXPECT_TRUE(writer.finish());
   ::close(fd);
   return testing::readFile(folder / "out");
+}
+
+std::string writeLines(const std::vector<std::string>& texts, bool joined,
+                       const char* encoding = "UTF-8", std::size_t buffer = 8) {
+  std::vector<Line> lines;
+  for (const auto& text : texts) lines.push_back({text});
+  return writeLines(lines, joined ? Form::kJoined : Form::kPlain, encoding, buffer);
 }
 
 TEST(OutputWriterTest, PlainAndJoinedForms) {
@@ -42,6 +65,50 @@ TEST(OutputWriterTest, PlainAndJoinedForms) {
   for (const auto& c : cases) {
     EXPECT_EQ(writeLines(c.lines, c.joined), c.bytes) << ::testing::PrintToString(c.lines);
   }
+}
+
+TEST(OutputWriterTest, KeptLineEndsAndTheBreaksInALine) {
+  using enum LineEnd;
+  struct Case {
+    const char* what;
+    std::vector<Line> lines;
+    Form form;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"each line with its end",
+       {{"a", kLf}, {"b", kCrLf}, {"c", kCr}, {"d", kNone}},
+       Form::kKeptEnds,
+       "a\nb\r\nc\rd"},
+      {"breaks follow an LF end", {{"x\r\ny", kLf}}, Form::kKeptEnds, "x\ny\n"},
+      {"breaks follow a CR end", {{"x\r\ny\nz", kCr}}, Form::kKeptEnds, "x\ry\rz\r"},
+      {"breaks follow a CR LF end", {{"x\ny\rz", kCrLf}}, Form::kKeptEnds, "x\r\ny\r\nz\r\n"},
+      {"a last line without an end follows the line before",
+       {{"a", kLf}, {"b\r\nc", kNone}},
+       Form::kKeptEnds,
+       "a\nb\nc"},
+      {"a file without any end keeps the breaks as typed",
+       {{"b\r\nc", kNone}},
+       Form::kKeptEnds,
+       "b\r\nc"},
+      {"joined lines as ever",
+       {{"  a ", kLf}, {"b\r\nc", kLf}},
+       Form::kKeptEndsJoined,
+       "a b\r\nc "},
+      {"plain lines end in CR LF whatever their end",
+       {{"a", kLf}, {"b\nc", kNone}},
+       Form::kPlain,
+       "a\r\nb\nc\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(writeLines(c.lines, c.form), c.bytes) << c.what;
+  }
+  // Lines passed on undecoded get the same ends.
+  EXPECT_EQ(writeLines({{"a", kLf}, {"b", kCr}, {"c", kNone}}, Form::kKeptEnds, "UTF-8", 8, true),
+            "a\nb\rc");
+  EXPECT_EQ(writeLines({{"a", kLf}, {"c", kNone}}, Form::kPlain, "UTF-8", 8, true), "a\r\nc\r\n");
+  EXPECT_EQ(writeLines({{"a", kLf}, {"b\r\nc", kCr}}, Form::kKeptEnds, "UTF-16LE"),
+            std::string("a\0\n\0b\0\r\0c\0\r\0", 12));
 }
 
 TEST(OutputWriterTest, LineEndsAndSpacesInTheFilesEncoding) {

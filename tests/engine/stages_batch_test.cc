@@ -3,6 +3,7 @@
 // afresh with every file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,6 +62,43 @@ TEST(StagesBatchTest, Big5TrailBytesNeverMatchAsciiTexts) {
   options.insertAfter = true;
   EXPECT_EQ(convertFixture(options, "stages/big5_page.htm"),
             readFile(fixturePath("stages/big5_page.expected")));
+}
+
+TEST(StagesBatchTest, DeclaredPagesAreEditedAndWrittenInTheirDeclaredEncoding) {
+  // The pages hold characters whose second byte is "\\" (Shift_JIS 表, ソ, 十, 能; GBK 乗) and a
+  // half-width katakana (Shift_JIS ｱ) that Big5 would take as the first byte of a pair. Each line
+  // holds one real backslash, which the first pair replaces; the texts put in must come out in the
+  // page's own encoding.
+  struct Case {
+    const char* fixture;
+    std::vector<ReplacePair> pairs;
+    const char* insertText;
+  };
+  const Case cases[] = {
+      {"encodings/shift_jis_declared", {{"\\", "/"}}, "<p>終わり表</p>"},
+      {"encodings/gbk_declared", {{"\\", "/"}, {"中文", "汉字"}}, "<p>简体</p>"},
+  };
+  for (const auto& c : cases) {
+    ConversionOptions options;
+    options.replaceEnabled = true;
+    std::copy(c.pairs.begin(), c.pairs.end(), options.replacePairs.begin());
+    options.insertText = c.insertText;
+    options.insertBefore = true;
+    EXPECT_EQ(convertFixture(options, (std::string(c.fixture) + ".htm").c_str()),
+              readFile(fixturePath(std::string(c.fixture) + ".expected")))
+        << c.fixture;
+  }
+}
+
+TEST(StagesBatchTest, AnAsciiPageDeclaredBig5GetsItsInsertedTextInBig5) {
+  ConversionOptions options;
+  options.insertText = "中文";
+  options.insertAfter = true;
+  TempFolder folder;
+  writeFile(folder / "page.htm", "<meta charset=\"big5\"><BODY>\r\n</BODY>");
+  detectingRun().run(options, folder.path(), {"page.htm"});
+  EXPECT_EQ(readFile(folder / "1" / "page.htm"),
+            "<meta charset=\"big5\"><BODY>\r\n</BODY>\xA4\xA4\xA4\xE5\r\n");
 }
 
 TEST(StagesBatchTest, CommentStatesStartAfreshForEveryFile) {

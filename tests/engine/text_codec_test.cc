@@ -91,7 +91,7 @@ TEST(TextCodecTest, UndecodableBytesBecomeUnitsThatNothingMatches) {
 TEST(TextCodecTest, AnyBytesComeBackUnchanged) {
   std::mt19937 random(20261212);
   for (const char* name : {"UTF-8", "UTF-16LE", "UTF-16BE", "CP950", "BIG5-HKSCS", "GB18030",
-                           "EUC-JP", "ISO-8859-1"}) {
+                           "EUC-JP", "ISO-8859-1", "CP932", "GBK", "CP949", "CP1252"}) {
     auto codec = makeCodec(name);
     ASSERT_TRUE(codec) << name;
     for (int round = 0; round < 200; ++round) {

@@ -35,8 +35,9 @@ TEST(FuzzFindingsTest, Gb18030PagesInAGb18030LocaleComeOutUnchangedApartFromTheE
   FaultSite site;
   const std::string page = "<p>\x81\x30\x81\x30<cat>\xA8\xA6</p>\r\n\x81\x30\x89\x37\r\n";
   site.write("gb.htm", page);
-  BatchRun(EncodingPolicy{.legacyCharset = "GB18030"})
-      .run(faultTableOptions("1"), site.site(), {"gb.htm"});
+  EncodingPolicy gb18030Locale;
+  gb18030Locale.legacyCharset = "GB18030";
+  BatchRun(gb18030Locale).run(faultTableOptions("1"), site.site(), {"gb.htm"});
   EXPECT_EQ(readFile(site.sitePath("1/gb.htm")),
             "<p>\x81\x30\x81\x30<dog>\xA8\xA6</p>\r\n\x81\x30\x89\x37\r\n");
 }
