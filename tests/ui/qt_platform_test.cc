@@ -1,4 +1,5 @@
-// The real message box and busy pointer on the offscreen platform.
+// The real message box and busy pointer on the offscreen platform, with Qt's own texts in
+// Traditional Chinese as test_main.cc installs them.
 #include "qt_platform.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,15 @@ TEST(QtPlatformTest, RefusalHasTheStopIconAndOnlyOk) {
                                          box.reject();
                                        });
   EXPECT_EQ(answer, MessageAnswer::kOk);
+}
+
+TEST(QtPlatformTest, StandardButtonsReadInTraditionalChinese) {
+  QtPlatform platform;
+  withBox(platform, "x", MessageButtons::kOkCancel, MessageIcon::kNone, [](QMessageBox& box) {
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "確定");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "取消");
+    box.reject();
+  });
 }
 
 TEST(QtPlatformTest, BusyPointerIsRestored) {
