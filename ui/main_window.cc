@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "batch_run.h"
+#include "caption_font.h"
 #include "control_lookup.h"
 #include "drive_list.h"
 #include "file_list.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QWidget(parent), p
   setWindowTitle(QStringLiteral("Form1"));
   if (const QScreen* s = screen()) dpi_ = s->logicalDotsPerInch();
   resize(twipsToPixels(kClientWidthTwips, dpi_), twipsToPixels(kClientHeightTwips, dpi_));
+  setFont(captionFont(font(), dpi_, *style()));  // createControl() gives it to each control
   buildControls();
   connectHandlers();
   Form_Load();
@@ -117,6 +119,9 @@ QWidget* MainWindow::createControl(const ControlSpec& design, int row, QWidget* 
       w = new QRadioButton(caption, container);
       break;
   }
+  // Each control is given the caption font itself: under Frame1's style sheet Qt would give the
+  // controls the application's font instead of the window's.
+  if (design.kind != ControlKind::kButton) w->setFont(font());
   w->setObjectName(QString::fromLatin1(design.name));
   const int index = isReplacementRow(design) ? row : design.index;
   if (index != kNoIndex) w->setProperty(kIndexProperty, index);
