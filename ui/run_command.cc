@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 namespace htmlbatch {
@@ -58,7 +59,13 @@ void RunCommand::post(F&& f) {
 
 void RunCommand::start() {
   if (thread_.joinable() || finished_) return;
-  thread_ = std::thread([this] { work(); });
+  try {
+    thread_ = std::thread([this] { work(); });
+  } catch (const std::system_error& e) {  // no thread to be had: the run ends before it began
+    error_ = QString::fromLocal8Bit(e.what());
+    finished_ = true;
+    emit finished();
+  }
 }
 
 void RunCommand::stop() { stop_ = true; }

@@ -26,7 +26,7 @@ class FakePlatform : public Platform {
 
   MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                            const QString& title) override {
-    messages.push_back({text, buttons, icon, title});
+    messages.push_back({text, buttons, icon, title, {}});
     events.push_back("message");
     if (answers.empty()) return MessageAnswer::kOk;
     const MessageAnswer answer = answers.front();

@@ -42,22 +42,7 @@ std::set<std::string> namesIn(const fs::path& folder) {
 }
 
 class RunCommandTest : public WindowFixture {
- public:  // the scenarios below drive the window through these
-  // Clicks a check box or option button on its indicator, as a user does.
-  void tick(const char* name, int index) {
-    QWidget* w = control(name, index);
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
-  }
-  void type(const char* name, int index, const QString& text) {
-    QTest::keyClicks(control(name, index), text);
-  }
-  void replaceText(const char* name, const QString& text) {
-    auto* box = control<QLineEdit>(name);
-    box->selectAll();
-    QTest::keyClicks(box, text);
-  }
-  void pressOk() { QTest::mouseClick(control("OK"), Qt::LeftButton); }
-  bool okEnabled() { return control("OK")->isEnabled(); }
+ public:
   fs::path output() const { return tree_.path() / "1"; }
 };
 
@@ -254,7 +239,9 @@ TEST_F(RunCommandTest, PointerIsRestoredWhenTheOutputFolderCannotBeCreated) {
   tick("Check1", 0);
   replaceText("Text2", "missing/out");  // its parent does not exist
   pressOk();
-  EXPECT_EQ(platform_.events, (std::vector<std::string>{"message", "busy", "default pointer"}));
+  EXPECT_EQ(platform_.events,
+            (std::vector<std::string>{"message", "busy", "default pointer", "message"}))
+      << "the pointer is restored before the report";
   EXPECT_FALSE(fs::exists(tree_.path() / "missing"));
   EXPECT_FALSE(okEnabled());
   EXPECT_EQ(readBytes(tree_.path() / "a.htm"), "a\r\n");
