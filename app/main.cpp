@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display_guard.h"
+#include "interface_language.h"
 #include "main_window.h"
 #include "qt_platform.h"
 #include "window_command_line.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
   // icon is also set on the window itself for desktops that look only there (X11).
   QGuiApplication::setDesktopFileName(QStringLiteral(HTMLBATCH_APP_ID));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("htmlbatch")));
+  installQtTranslations(*app);
   QtPlatform platform;
   MainWindow window(platform, startFolder);
   platform.setOwner(&window);

@@ -14,12 +14,12 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
 
 void FileList::setPath(const std::filesystem::path& folder) {
   path_ = folder;
-  relist();
+  reread();
 }
 
 void FileList::setPattern(const std::string& patterns) {
   pattern_ = patterns;
-  relist();
+  reread();
 }
 
 std::optional<std::filesystem::path> FileList::selectedEntry() const {
@@ -28,7 +28,7 @@ std::optional<std::filesystem::path> FileList::selectedEntry() const {
   return entries_[row];
 }
 
-void FileList::relist() {
+void FileList::reread() {
   clear();
   entries_.clear();
   if (path_.empty()) return;

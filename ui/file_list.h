@@ -23,6 +23,8 @@ class FileList : public QListWidget {
   // Each re-lists the files at once. A folder that cannot be read lists nothing.
   void setPath(const std::filesystem::path& folder);
   void setPattern(const std::string& patterns);
+  // Lists the files of the folder again, as they are now.
+  void reread();
 
   int entryCount() const { return static_cast<int>(entries_.size()); }
   const std::filesystem::path& entry(int index) const { return entries_.at(index); }
@@ -34,8 +36,6 @@ class FileList : public QListWidget {
   void entryDoubleClicked();
 
  private:
-  void relist();
-
   std::filesystem::path path_;
   std::string pattern_ = "*";
   std::vector<std::filesystem::path> entries_;

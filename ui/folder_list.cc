@@ -35,6 +35,17 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
 bool FolderList::setPath(const fs::path& folder) {
   const fs::path target = normalFolder(folder);
   if (target == path_ && !path_.empty()) return true;
+  if (!fill(target)) return false;
+  path_ = target;
+  emit pathChanged();
+  return true;
+}
+
+void FolderList::reread() {
+  if (!path_.empty()) fill(path_);
+}
+
+bool FolderList::fill(const fs::path& target) {
   std::error_code error;
   const std::vector<fs::path> subfolders = listSubfolders(target, error);
   if (error) return false;
@@ -59,9 +70,6 @@ bool FolderList::setPath(const fs::path& folder) {
   }
   setCurrentItem(open);
   scrollToItem(open);
-
-  path_ = target;
-  emit pathChanged();
   return true;
 }
 

@@ -23,11 +23,17 @@ class FolderList : public QListWidget {
   // does; opening the folder that is already open re-reads nothing and emits nothing.
   bool setPath(const std::filesystem::path& folder);
 
+  // Lists the open folder's subfolders again, as they are now, without changing the open folder
+  // or emitting anything. A folder that can no longer be read keeps the list as it was.
+  void reread();
+
  signals:
   void pathChanged();
 
  private:
   void openEntry(QListWidgetItem* item);
+  // Shows target's chain and subfolders; false, changing nothing, when it cannot be read.
+  bool fill(const std::filesystem::path& target);
 
   std::filesystem::path path_;
 };

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFont>
 #include <QGroupBox>
@@ -9,21 +10,25 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTextDocument>
 #include <algorithm>
-#include <exception>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "batch_run.h"
+#include "caption_font.h"
 #include "control_lookup.h"
 #include "drive_list.h"
 #include "file_list.h"
 #include "folder_list.h"
+#include "input_blocker.h"
 #include "open_for_viewing.h"
+#include "run_command.h"
+#include "run_progress_dialog.h"
+#include "run_report.h"
 #include "run_summary.h"
 
 namespace htmlbatch {
@@ -51,11 +56,13 @@ std::string multiLineText(const QPlainTextEdit& box) {
 
 }  // namespace
 
-MainWindow::MainWindow(Platform& platform, const fs::path& startFolder, QWidget* parent)
-    : QWidget(parent), platform_(platform), startFolder_(startFolder) {
+MainWindow::MainWindow(Platform& platform, const fs::path& startFolder, FileSystem& fileSystem,
+                       QWidget* parent)
+    : QWidget(parent), platform_(platform), fileSystem_(fileSystem), startFolder_(startFolder) {
   setWindowTitle(QStringLiteral("Form1"));
   if (const QScreen* s = screen()) dpi_ = s->logicalDotsPerInch();
   resize(twipsToPixels(kClientWidthTwips, dpi_), twipsToPixels(kClientHeightTwips, dpi_));
+  setFont(captionFont(font(), dpi_, *style()));  // createControl() gives it to each control
   buildControls();
   connectHandlers();
   Form_Load();
@@ -118,6 +125,9 @@ QWidget* MainWindow::createControl(const ControlSpec& design, int row, QWidget* 
       w = new QRadioButton(caption, container);
       break;
   }
+  // Each control is given the caption font itself: under Frame1's style sheet Qt would give the
+  // controls the application's font instead of the window's.
+  if (design.kind != ControlKind::kButton) w->setFont(font());
   w->setObjectName(QString::fromLatin1(design.name));
   const int index = isReplacementRow(design) ? row : design.index;
   if (index != kNoIndex) w->setProperty(kIndexProperty, index);
@@ -246,21 +256,56 @@ void MainWindow::OK_Click() {
     return;
   }
 
-  // Whatever the run does, OK ends disabled and the pointer ends as it was.
-  struct AfterRun {
-    Platform& platform;
-    QPushButton* ok;
-    ~AfterRun() {
-      ok->setEnabled(false);
-      platform.setBusyPointer(false);
-    }
-  } afterRun{platform_, ok_};
-  platform_.setBusyPointer(true);
-  try {
-    BatchRun().run(options, folder, names);
-  } catch (const std::exception&) {
-    // The window reports nothing; the engine's outputs are whole or absent.
+  RunCommand run(options, folder, names, fileSystem_, runJobs_);
+  RunReport report(names.size());
+  connect(&run, &RunCommand::fileDone, this, [&report](const FileReport& r) { report.add(r); });
+  {
+    // Whatever the run does, OK ends disabled and the pointer ends as it was.
+    struct AfterRun {
+      Platform& platform;
+      QPushButton* ok;
+      ~AfterRun() {
+        ok->setEnabled(false);
+        platform.setBusyPointer(false);
+      }
+    } afterRun{platform_, ok_};
+    platform_.setBusyPointer(true);
+    runLocked(run, summary.title);
   }
+  report.finish(run.result(), run.error());
+
+  // The output folder and the files of the folder appear in the lists as they are now.
+  dir1_->reread();
+  file1_->reread();
+  if (closeAfterRun_) {  // the user closed the window during the run: it closes now
+    closeAfterRun_ = false;
+    close();
+    return;
+  }
+  if (!report.silent()) {
+    platform_.messageBoxWithDetails(report.text(), report.details(), MessageIcon::kWarning,
+                                    summary.title);
+  }
+}
+
+void MainWindow::runLocked(RunCommand& run, const QString& title) {
+  // Nothing typed or clicked into the window counts while the run goes; the window still paints.
+  const InputBlocker blocker(this);
+  RunProgressDialog progress(run, title, this);
+  const QScopedValueRollback<RunCommand*> going(run_, &run);
+  run.start();
+  progress.showAfter(kProgressDelay);
+  run.waitForFinished();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (run_ == nullptr) {
+    QWidget::closeEvent(event);
+    return;
+  }
+  closeAfterRun_ = true;
+  run_->stop();
+  event->ignore();
 }
 
 void MainWindow::showDriveOfOpenFolder() {

@@ -1,7 +1,8 @@
 // The one window: the folder browser (drive, folder and file lists), the pattern, the output
 // folder name, the edit choices and the OK button, built from kControlTable. Its handlers keep the
 // lists, the title and OK in step, run a conversion when OK is pressed, and open a file for viewing
-// on a double-click.
+// on a double-click. While a run goes the window takes no input and a progress dialog can stop it;
+// after it, anything not converted is reported.
 #pragma once
 
 #include <QWidget>
@@ -10,6 +11,7 @@
 
 #include "control_table.h"
 #include "conversion_options.h"
+#include "file_system.h"
 #include "platform.h"
 
 class QCheckBox;
@@ -25,6 +27,7 @@ namespace htmlbatch {
 class DriveList;
 class FileList;
 class FolderList;
+class RunCommand;
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -32,15 +35,22 @@ class MainWindow : public QWidget {
  public:
   // Builds every control and runs Form_Load, so the window opens on startFolder as if the user had
   // browsed there, or on the process's current folder when startFolder is empty or cannot be read.
-  // A relative startFolder is taken from the process's current folder. The platform must outlive
-  // the window.
+  // A relative startFolder is taken from the process's current folder. Runs do every file
+  // operation through fileSystem. The platform and the file system must outlive the window.
   explicit MainWindow(Platform& platform, const std::filesystem::path& startFolder = {},
-                      QWidget* parent = nullptr);
+                      FileSystem& fileSystem = defaultFileSystem(), QWidget* parent = nullptr);
+
+  // How many files a run converts at once; 0 (the default): one per core.
+  void setRunJobs(int jobs) { runJobs_ = jobs; }
 
   // The choices of the controls, as one record for a run.
   ConversionOptions currentOptions() const;
 
   const FileList& fileList() const { return *file1_; }
+
+ protected:
+  // Closing the window while a run goes stops the run; the window closes when it has ended.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildControls();
@@ -59,8 +69,14 @@ class MainWindow : public QWidget {
 
   // The drive that holds the open folder, shown without moving the folder list.
   void showDriveOfOpenFolder();
+  // Runs run to its end with the window locked and the progress dialog over it after a moment.
+  void runLocked(RunCommand& run, const QString& title);
 
   Platform& platform_;
+  FileSystem& fileSystem_;
+  int runJobs_ = 0;
+  RunCommand* run_ = nullptr;  // the run going, if any
+  bool closeAfterRun_ = false;
   std::filesystem::path startFolder_;
   double dpi_ = 96;
 

@@ -11,7 +11,7 @@
 namespace htmlbatch {
 
 enum class MessageButtons { kOk, kOkCancel };
-enum class MessageIcon { kNone, kStop };
+enum class MessageIcon { kNone, kStop, kWarning };
 enum class MessageAnswer { kOk, kCancel };
 
 class Platform {
@@ -23,6 +23,11 @@ class Platform {
   // break.
   virtual MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                                    const QString& title) = 0;
+
+  // Shows a modal message box with the single button OK: text, and below it details in an area
+  // that scrolls when they are long. A CR (code 13) in either text is a line break.
+  virtual void messageBoxWithDetails(const QString& text, const QString& details, MessageIcon icon,
+                                     const QString& title) = 0;
 
   // Shows the busy pointer over the whole application, or the default pointer again.
   virtual void setBusyPointer(bool busy) = 0;

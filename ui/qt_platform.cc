@@ -1,5 +1,6 @@
 #include "qt_platform.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -18,11 +19,26 @@ QString shownMessageText(const QString& text) {
   return shown;
 }
 
+namespace {
+
+QMessageBox::Icon boxIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::kStop:
+      return QMessageBox::Critical;
+    case MessageIcon::kWarning:
+      return QMessageBox::Warning;
+    case MessageIcon::kNone:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
 MessageAnswer QtPlatform::messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                                      const QString& title) {
   const bool withCancel = buttons == MessageButtons::kOkCancel;
-  QMessageBox box(icon == MessageIcon::kStop ? QMessageBox::Critical : QMessageBox::NoIcon, title,
-                  shownMessageText(text),
+  QMessageBox box(boxIcon(icon), title, shownMessageText(text),
                   withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                   owner_.data());
   box.setTextFormat(Qt::PlainText);
@@ -31,6 +47,18 @@ MessageAnswer QtPlatform::messageBox(const QString& text, MessageButtons buttons
   const int answer = box.exec();
   if (!withCancel) return MessageAnswer::kOk;
   return answer == QMessageBox::Ok ? MessageAnswer::kOk : MessageAnswer::kCancel;
+}
+
+void QtPlatform::messageBoxWithDetails(const QString& text, const QString& details,
+                                       MessageIcon icon, const QString& title) {
+  QMessageBox box(boxIcon(icon), title, shownMessageText(text), QMessageBox::Ok, owner_.data());
+  box.setTextFormat(Qt::PlainText);
+  box.setDetailedText(shownMessageText(details));
+  // The details are what the box is for: shown at once, not behind the button that opens them.
+  for (QAbstractButton* button : box.buttons()) {
+    if (box.buttonRole(button) == QMessageBox::ActionRole) button->click();
+  }
+  box.exec();
 }
 
 void QtPlatform::setBusyPointer(bool busy) {

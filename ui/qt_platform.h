@@ -16,6 +16,8 @@ class QtPlatform : public Platform {
 
   MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                            const QString& title) override;
+  void messageBoxWithDetails(const QString& text, const QString& details, MessageIcon icon,
+                             const QString& title) override;
   void setBusyPointer(bool busy) override;
   void openWithDesktop(const std::filesystem::path& path) override;
   bool startProgram(const std::filesystem::path& program,

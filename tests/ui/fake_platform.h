@@ -1,5 +1,5 @@
-// A Platform for tests: records every message box, busy-pointer change, desktop open and program
-// start, and answers message boxes from a queue (OK when the queue is empty).
+// A Platform for tests: records every message box (with its details), busy-pointer change, desktop
+// open and program start, and answers message boxes from a queue (OK when the queue is empty).
 #pragma once
 
 #include <deque>
@@ -17,6 +17,7 @@ class FakePlatform : public Platform {
     MessageButtons buttons;
     MessageIcon icon;
     QString title;
+    QString details;  // of a box with details
   };
   struct ProgramStart {
     std::filesystem::path program;
@@ -25,12 +26,17 @@ class FakePlatform : public Platform {
 
   MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                            const QString& title) override {
-    messages.push_back({text, buttons, icon, title});
+    messages.push_back({text, buttons, icon, title, {}});
     events.push_back("message");
     if (answers.empty()) return MessageAnswer::kOk;
     const MessageAnswer answer = answers.front();
     answers.pop_front();
     return answer;
+  }
+  void messageBoxWithDetails(const QString& text, const QString& details, MessageIcon icon,
+                             const QString& title) override {
+    messages.push_back({text, MessageButtons::kOk, icon, title, details});
+    events.push_back("message");
   }
   void setBusyPointer(bool busy) override { events.push_back(busy ? "busy" : "default pointer"); }
   void openWithDesktop(const std::filesystem::path& path) override {

@@ -1,4 +1,5 @@
-// The real message box and busy pointer on the offscreen platform.
+// The real message box and busy pointer on the offscreen platform, with Qt's own texts in
+// Traditional Chinese as test_main.cc installs them.
 #include "qt_platform.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 
@@ -56,6 +59,39 @@ TEST(QtPlatformTest, RefusalHasTheStopIconAndOnlyOk) {
                                          box.reject();
                                        });
   EXPECT_EQ(answer, MessageAnswer::kOk);
+}
+
+TEST(QtPlatformTest, ReportShowsItsDetailsInAScrollingAreaAtOnce) {
+  QWidget owner;
+  QtPlatform platform;
+  platform.setOwner(&owner);
+  QString details;
+  for (int i = 0; i < 200; ++i) details += QString("p%1.htm: 無法讀取\r").arg(i);
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->text(), "部分檔案沒有轉換。\n已轉換 1 個檔案");
+    EXPECT_EQ(box->detailedText(), QString(details).replace('\r', '\n'));
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    EXPECT_EQ(box->parentWidget(), &owner);
+    auto* area = box->findChild<QTextEdit*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->isVisible()) << "the details are shown without a click";
+    EXPECT_TRUE(area->verticalScrollBar()->maximum() > 0) << "200 lines scroll";
+    box->accept();
+  });
+  platform.messageBoxWithDetails("部分檔案沒有轉換。\r已轉換 1 個檔案", details,
+                                 MessageIcon::kWarning, "轉換 201 個檔案");
+}
+
+TEST(QtPlatformTest, StandardButtonsReadInTraditionalChinese) {
+  QtPlatform platform;
+  withBox(platform, "x", MessageButtons::kOkCancel, MessageIcon::kNone, [](QMessageBox& box) {
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "確定");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "取消");
+    box.reject();
+  });
 }
 
 TEST(QtPlatformTest, BusyPointerIsRestored) {

@@ -1,5 +1,8 @@
 // Pressing OK on a real folder: the refusal, the confirmation and its texts, Cancel, the converted
 // pages compared byte for byte with expected files, and the state OK and the pointer are left in.
+// And the run command's engine side on its own thread: what it relays, in which order, and a stop.
+#include "run_command.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -7,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cerrno>
 #include <functional>
 #include <iterator>
 #include <set>
@@ -15,7 +19,10 @@
 #include "fake_platform.h"
 #include "file_list.h"
 #include "folder_list.h"
+#include "held_file_system.h"
 #include "main_window.h"
+#include "run_report.h"
+#include "temp_folder.h"
 #include "window_fixture.h"
 #include "window_test_support.h"
 
@@ -36,28 +43,15 @@ std::set<std::string> namesIn(const fs::path& folder) {
 }
 
 class RunCommandTest : public WindowFixture {
- public:  // the scenarios below drive the window through these
-  // Clicks a check box or option button on its indicator, as a user does.
-  void tick(const char* name, int index) {
-    QWidget* w = control(name, index);
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
-  }
-  void type(const char* name, int index, const QString& text) {
-    QTest::keyClicks(control(name, index), text);
-  }
-  void replaceText(const char* name, const QString& text) {
-    auto* box = control<QLineEdit>(name);
-    box->selectAll();
-    QTest::keyClicks(box, text);
-  }
-  void pressOk() { QTest::mouseClick(control("OK"), Qt::LeftButton); }
-  bool okEnabled() { return control("OK")->isEnabled(); }
+ public:
   fs::path output() const { return tree_.path() / "1"; }
 };
 
 struct Scenario {
   const char* fixture;
   std::function<void(RunCommandTest&)> choose;
+  // What the report after the run says in its details; empty: no report at all.
+  QString notices{};
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.fixture; }
@@ -73,8 +67,12 @@ TEST_P(RunFixtureTest, ConvertsTheListedPagesIntoTheOutputFolder) {
   platform_.answers = {MessageAnswer::kOk};
   pressOk();
 
-  ASSERT_EQ(platform_.messages.size(), 1u);
+  const QString& notices = GetParam().notices;
+  ASSERT_EQ(platform_.messages.size(), notices.isEmpty() ? 1u : 2u);
   EXPECT_EQ(platform_.messages[0].buttons, MessageButtons::kOkCancel);
+  if (!notices.isEmpty()) {
+    EXPECT_EQ(platform_.messages[1].details, notices);
+  }
   ASSERT_TRUE(fs::is_directory(output()));
   EXPECT_EQ(namesIn(output()), namesIn(fixture / "expected"));
   for (const auto& e : fs::directory_iterator(fixture / "expected")) {
@@ -100,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RunFixtureTest,
                                                       QTest::keyClick(t.control("Text5"),
                                                                       Qt::Key_Return);
                                                       t.type("Text5", kNoIndex, "<p>end</p>");
-                                                    }},
+                                                    },
+                                                    // b.html's lines end in LF alone.
+                                                    "b.html: " + lfOnlyNotice()},
                                            Scenario{"restore_and_join",
                                                     [](RunCommandTest& t) {
                                                       t.tick("Check1", 2);
@@ -248,7 +248,9 @@ TEST_F(RunCommandTest, PointerIsRestoredWhenTheOutputFolderCannotBeCreated) {
   tick("Check1", 0);
   replaceText("Text2", "missing/out");  // its parent does not exist
   pressOk();
-  EXPECT_EQ(platform_.events, (std::vector<std::string>{"message", "busy", "default pointer"}));
+  EXPECT_EQ(platform_.events,
+            (std::vector<std::string>{"message", "busy", "default pointer", "message"}))
+      << "the pointer is restored before the report";
   EXPECT_FALSE(fs::exists(tree_.path() / "missing"));
   EXPECT_FALSE(okEnabled());
   EXPECT_EQ(readBytes(tree_.path() / "a.htm"), "a\r\n");
@@ -261,6 +263,80 @@ TEST_F(RunCommandTest, OutputFolderNamingTheSourceFolderLeavesSourcesWhole) {
   pressOk();
   EXPECT_EQ(readBytes(tree_.path() / "a.htm"), "a<!--x-->b\r\n");
   EXPECT_FALSE(okEnabled());
+}
+
+// Everything a run command emits, in the order it came.
+struct RunLog {
+  explicit RunLog(RunCommand& run) {
+    QObject::connect(&run, &RunCommand::sized, [this](quint64 total) { sized = total; });
+    QObject::connect(&run, &RunCommand::progressed, [this](quint64 done) { bytesDone = done; });
+    QObject::connect(&run, &RunCommand::fileDone, [this](const FileReport& r) {
+      events.push_back(r.name.native() + ": " + describe(r.outcome));
+    });
+    QObject::connect(&run, &RunCommand::finished, [this] { events.push_back("finished"); });
+  }
+  quint64 sized = 0;
+  quint64 bytesDone = 0;
+  std::vector<std::string> events;
+};
+
+TEST(RunCommandThreadTest, RelaysEveryOutcomeInListOrderThenTheEnd) {
+  testing::TempFolder folder;
+  testing::writeFile(folder / "a.htm", "<p>a</p>\r\n");
+  testing::writeFile(folder / "c.htm", std::string(600 * 1024, 'c'));  // several reads
+  ConversionOptions options;
+  options.removeCommentContent = true;
+  RunCommand run(options, folder.path(), {"a.htm", "b.htm", "c.htm"});
+  RunLog log(run);
+  run.start();
+  run.waitForFinished();
+
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"a.htm: converted", "b.htm: skipped: no such file",
+                                      "c.htm: converted", "finished"}));
+  EXPECT_TRUE(run.isFinished());
+  EXPECT_FALSE(run.result().stopped);
+  EXPECT_EQ(log.sized, 10u + 600 * 1024);
+  EXPECT_EQ(log.bytesDone, log.sized) << "the last progress counts every byte read";
+  EXPECT_EQ(testing::entriesOf(folder / "1"), (std::set<std::string>{"a.htm", "c.htm"}));
+}
+
+TEST(RunCommandThreadTest, StopLeavesTheFileInProgressAndTheRestUndone) {
+  testing::TempFolder folder;
+  for (const char* name : {"a.htm", "b.htm", "c.htm"}) testing::writeFile(folder / name, "x\r\n");
+  testing::HeldFileSystem disk(defaultFileSystem(), (folder / "b.htm").native());
+  ConversionOptions options;
+  options.trimAndJoin = true;
+  // One file at a time: the held one is the last one started.
+  RunCommand run(options, folder.path(), {"a.htm", "b.htm", "c.htm"}, disk, 1);
+  RunLog log(run);
+  run.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return disk.reached(); }, 60000));
+  run.stop();
+  disk.release();
+  run.waitForFinished();
+
+  EXPECT_EQ(log.events, (std::vector<std::string>{"a.htm: converted",
+                                                  "b.htm: stopped: not converted", "finished"}));
+  EXPECT_TRUE(run.result().stopped);
+  EXPECT_EQ(testing::entriesOf(folder / "1"), std::set<std::string>{"a.htm"});
+  EXPECT_EQ(testing::readFile(folder / "1/a.htm"), "x ");
+}
+
+TEST(RunCommandThreadTest, OutputFolderThatCannotBeMadeEndsTheRunAtOnce) {
+  testing::TempFolder folder;
+  testing::writeFile(folder / "a.htm", "x\r\n");
+  testing::FaultyFileSystem disk(defaultFileSystem());
+  disk.failCall(testing::FsCall::kMakeFolder, 1, EROFS);
+  ConversionOptions options;
+  options.trimAndJoin = true;
+  RunCommand run(options, folder.path(), {"a.htm"}, disk);
+  RunLog log(run);
+  run.start();
+  run.waitForFinished();
+  EXPECT_EQ(log.events, std::vector<std::string>{"finished"});
+  EXPECT_EQ(run.result().outputFolderError, EROFS);
+  EXPECT_FALSE(fs::exists(folder / "1"));
 }
 
 }  // namespace

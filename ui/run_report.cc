@@ -1,0 +1,113 @@
+#include "run_report.h"
+
+#include <QFile>
+
+namespace htmlbatch {
+
+QString outcomeReason(FileOutcome outcome) {
+  switch (outcome) {
+    case FileOutcome::kConverted:
+      return {};
+    case FileOutcome::kSkippedMissing:
+      return QStringLiteral("找不到檔案");
+    case FileOutcome::kSkippedOwnOutput:
+      return QStringLiteral("輸出會覆蓋來源檔");
+    case FileOutcome::kReadFailed:
+      return QStringLiteral("無法讀取");
+    case FileOutcome::kWriteFailed:
+      return QStringLiteral("無法寫入");
+    case FileOutcome::kStopped:
+      return QStringLiteral("已停止");
+  }
+  return {};
+}
+
+QString shownName(const std::filesystem::path& name) {
+  QString shown;
+  for (const QChar c : QFile::decodeName(name.c_str())) {
+    if (c == QLatin1Char('\n')) {
+      shown += QStringLiteral("\\n");
+    } else if (c == QLatin1Char('\r')) {
+      shown += QStringLiteral("\\r");
+    } else if (c == QLatin1Char('\t')) {
+      shown += QStringLiteral("\\t");
+    } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+      shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+QString lfOnlyNotice() {
+  return QStringLiteral("各行只以 LF 結尾，整個檔案被當作一行處理，每項作用只作用一次");
+}
+
+void RunReport::add(const FileReport& report) {
+  bool failure = false;
+  switch (report.outcome) {
+    case FileOutcome::kConverted:
+      ++converted_;
+      // Every edit acted at most once in such a page: the user must know why.
+      if (report.lfOnlyReadAsOneLine) addNotice(report.name, lfOnlyNotice());
+      return;
+    case FileOutcome::kSkippedMissing:
+    case FileOutcome::kSkippedOwnOutput:
+      ++skipped_;
+      break;
+    case FileOutcome::kReadFailed:
+    case FileOutcome::kWriteFailed:
+      ++failed_;
+      failure = true;
+      break;
+    case FileOutcome::kStopped:
+      break;
+  }
+  QString line = shownName(report.name) + QStringLiteral(": ") + outcomeReason(report.outcome);
+  if (failure && !report.detail.empty()) {
+    line += QStringLiteral(" (") + QString::fromLocal8Bit(report.detail) + QLatin1Char(')');
+  }
+  lines_ << line;
+}
+
+void RunReport::addNotice(const std::filesystem::path& name, const QString& notice) {
+  lines_ << shownName(name) + QStringLiteral(": ") + notice;
+  notices_ = true;
+}
+
+void RunReport::finish(const RunResult& result, const QString& error) {
+  result_ = result;
+  error_ = error;
+}
+
+bool RunReport::silent() const {
+  return converted_ == listed_ && !notices_ && !result_.outputFolderFailed() && error_.isEmpty();
+}
+
+QString RunReport::text() const {
+  QString headline;
+  if (!error_.isEmpty()) {
+    headline = QStringLiteral("轉換因錯誤中斷: ") + error_;
+  } else if (result_.outputFolderFailed()) {
+    headline = QStringLiteral("無法建立輸出目錄: ") + shownName(result_.outputFolder) +
+               QStringLiteral(" (") + QString::fromLocal8Bit(result_.outputFolderDetail) +
+               QLatin1Char(')');
+  } else if (result_.stopped) {
+    headline = QStringLiteral("轉換已停止。");
+  } else if (converted_ < listed_) {
+    headline = QStringLiteral("部分檔案沒有轉換。");
+  } else {
+    headline = QStringLiteral("轉換完成，請留意下列檔案。");
+  }
+  QString counts = QStringLiteral("已轉換 %1 個檔案，略過 %2 個，失敗 %3 個")
+                       .arg(converted_)
+                       .arg(skipped_)
+                       .arg(failed_);
+  if (notDone() > 0) counts += QStringLiteral("，未處理 %1 個").arg(notDone());
+  return headline + QLatin1Char('\r') + counts + QStringLiteral("。");
+}
+
+QString RunReport::details() const { return lines_.join(QLatin1Char('\r')); }
+
+}  // namespace htmlbatch
