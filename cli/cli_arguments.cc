@@ -4,22 +4,8 @@
 #include <map>
 
 #include "encoding_label.h"
-#include "utf8_text.h"
 
 namespace htmlbatch {
-namespace {
-
-// A text typed on the command line, as UTF-8: converted from the locale's legacy character set, or
-// checked to be UTF-8 already. False when it is not valid text.
-bool toUtf8(const std::string& localeText, const EncodingPolicy& policy, std::string* utf8) {
-  if (policy.legacyCharset.empty()) {
-    *utf8 = localeText;
-    return validUtf8Prefix(localeText) == localeText.size();
-  }
-  return convertCharset(localeText, policy.legacyCharset.c_str(), "UTF-8", utf8);
-}
-
-}  // namespace
 
 std::string cliUsage() {
   return R"usage(Usage: htmlbatch-cli [options] FOLDER
@@ -244,7 +230,7 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
     }
     for (auto& value : values) {
       std::string utf8;
-      if (!toUtf8(value, policy, &utf8)) {
+      if (!policy.textAsUtf8(value, &utf8)) {
         result.error = "the value of " + arg + " is not text in the locale's encoding";
         return result;
       }

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "utf8_text.h"
+
 namespace htmlbatch {
 
 EncodingPolicy EncodingPolicy::fromLocale() {
@@ -42,6 +44,14 @@ std::string EncodingPolicy::fileSystemName(std::string_view utf8) const {
     return std::string(utf8);
   }
   return converted;
+}
+
+bool EncodingPolicy::textAsUtf8(std::string_view localeText, std::string* utf8) const {
+  if (legacyCharset.empty()) {
+    utf8->assign(localeText);
+    return validUtf8Prefix(localeText) == localeText.size();
+  }
+  return convertCharset(localeText, legacyCharset.c_str(), "UTF-8", utf8);
 }
 
 }  // namespace htmlbatch

@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include "edit_captions.h"
+
 namespace htmlbatch {
 
 enum class ControlKind {
@@ -54,17 +56,17 @@ inline constexpr std::array<ControlSpec, 21> kControlTable{{
   {"OK",      kNoIndex, K::kButton,           nullptr,   "OK",                     6360, 1680,  495,  375,  4},
   {"Label1",  kNoIndex, K::kLabel,            nullptr,   "目錄",                   4920, 1680,  735,  255, 15},
   {"Text2",   kNoIndex, K::kTextBox,          nullptr,   "1",                      5280, 1680,  975,  285,  5},
-  {"Check1",  0,        K::kCheckBox,         nullptr,   "去除註解內容",            120, 2160, 1695,  255,  6},
-  {"Check1",  1,        K::kCheckBox,         nullptr,   "去除前後空白及不分行",   2760, 2160, 2535,  255,  8},
-  {"Frame1",  kNoIndex, K::kGroupBox,         nullptr,   "插入文字",                120, 2520, 5175, 1215, 10},
+  {"Check1",  0,        K::kCheckBox,         nullptr,   captions::kRemoveComments, 120, 2160, 1695,  255,  6},
+  {"Check1",  1,        K::kCheckBox,         nullptr,   captions::kTrimAndJoin,    2760, 2160, 2535,  255,  8},
+  {"Frame1",  kNoIndex, K::kGroupBox,         nullptr,   captions::kInsert,         120, 2520, 5175, 1215, 10},
   {"Check1",  3,        K::kCheckBox,         "Frame1",  "分大小寫",                120,  300, 1095,  195, 16},
   {"Option1", 0,        K::kOptionButton,     "Frame1",  "前",                     1320,  120,  495,  375, 11},
   {"Text4",   kNoIndex, K::kTextBox,          "Frame1",  "</BODY>",                1800,  120, 1575,  285, 12},
   {"Option1", 1,        K::kOptionButton,     "Frame1",  "後",                     3480,  120,  495,  375, 14},
   {"Text5",   kNoIndex, K::kMultiLineTextBox, "Frame1",  "",                        120,  480, 4695,  615, 13},
-  {"Check1",  2,        K::kCheckBox,         nullptr,   "去除符號<!--,恢復文字",   120, 3840, 2295,  255,  9},
+  {"Check1",  2,        K::kCheckBox,         nullptr,   captions::kRestore,        120, 3840, 2295,  255,  9},
   {"Text3",   kNoIndex, K::kTextBox,          nullptr,   "",                       2400, 3840, 2055,  285,  7},
-  {"Check1",  4,        K::kCheckBox,         nullptr,   "取代文字",                120, 4200, 1695,  255, 47},
+  {"Check1",  4,        K::kCheckBox,         nullptr,   captions::kReplace,        120, 4200, 1695,  255, 47},
   // One row per replacement pair; the top of row i is top + kRowStepTwips * i.
   {"Text6",   kNoIndex, K::kTextBox,          nullptr,   "",                        120, 4560, 3255,  285, kRowTabOrder},
   {"Label2",  kNoIndex, K::kLabel,            nullptr,   "---->",                  3480, 4560,  495,  255, kRowTabOrder},

@@ -162,90 +162,96 @@ void MainWindow::buildControls() {
     previous = w;
   }
 
-  drive1_ = findControl<DriveList>(this, "Drive1");
-  dir1_ = findControl<FolderList>(this, "Dir1");
-  file1_ = findControl<FileList>(this, "File1");
-  text1_ = findControl<QLineEdit>(this, "Text1");
-  ok_ = findControl<QPushButton>(this, "OK");
-  label1_ = findControl<QLabel>(this, "Label1");
-  text2_ = findControl<QLineEdit>(this, "Text2");
-  frame1_ = findControl<QGroupBox>(this, "Frame1");
-  text3_ = findControl<QLineEdit>(this, "Text3");
-  text4_ = findControl<QLineEdit>(this, "Text4");
-  text5_ = findControl<QPlainTextEdit>(this, "Text5");
-  for (int i = 0; i < static_cast<int>(check1_.size()); ++i) {
-    check1_[i] = findControl<QCheckBox>(this, "Check1", i);
-  }
-  for (int i = 0; i < static_cast<int>(option1_.size()); ++i) {
-    option1_[i] = findControl<QRadioButton>(this, "Option1", i);
-  }
+  driveList_ = findControl<DriveList>(this, "Drive1");
+  folderList_ = findControl<FolderList>(this, "Dir1");
+  fileList_ = findControl<FileList>(this, "File1");
+  patternBox_ = findControl<QLineEdit>(this, "Text1");
+  okButton_ = findControl<QPushButton>(this, "OK");
+  outputFolderLabel_ = findControl<QLabel>(this, "Label1");
+  outputFolderBox_ = findControl<QLineEdit>(this, "Text2");
+  insertFrame_ = findControl<QGroupBox>(this, "Frame1");
+  restoreKeywordBox_ = findControl<QLineEdit>(this, "Text3");
+  anchorBox_ = findControl<QLineEdit>(this, "Text4");
+  insertTextBox_ = findControl<QPlainTextEdit>(this, "Text5");
+  removeCommentsBox_ = findControl<QCheckBox>(this, "Check1", 0);
+  trimAndJoinBox_ = findControl<QCheckBox>(this, "Check1", 1);
+  restoreBox_ = findControl<QCheckBox>(this, "Check1", 2);
+  anchorCaseSensitiveBox_ = findControl<QCheckBox>(this, "Check1", 3);
+  replaceBox_ = findControl<QCheckBox>(this, "Check1", 4);
+  insertBeforeButton_ = findControl<QRadioButton>(this, "Option1", 0);
+  insertAfterButton_ = findControl<QRadioButton>(this, "Option1", 1);
   for (int i = 0; i < kReplacementRows; ++i) {
-    text6_[i] = findControl<QLineEdit>(this, "Text6", i);
-    label2_[i] = findControl<QLabel>(this, "Label2", i);
-    text7_[i] = findControl<QLineEdit>(this, "Text7", i);
+    searchBoxes_[i] = findControl<QLineEdit>(this, "Text6", i);
+    arrowLabels_[i] = findControl<QLabel>(this, "Label2", i);
+    replacementBoxes_[i] = findControl<QLineEdit>(this, "Text7", i);
   }
 }
 
 void MainWindow::connectHandlers() {
-  connect(drive1_, &DriveList::driveChanged, this, &MainWindow::Drive1_Change);
-  connect(dir1_, &FolderList::pathChanged, this, &MainWindow::Dir1_Change);
-  connect(text1_, &QLineEdit::textChanged, this, &MainWindow::Text1_Change);
-  for (int i = 0; i < static_cast<int>(check1_.size()); ++i) {
-    connect(check1_[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
+  connect(driveList_, &DriveList::driveChanged, this, &MainWindow::Drive1_Change);
+  connect(folderList_, &FolderList::pathChanged, this, &MainWindow::Dir1_Change);
+  connect(patternBox_, &QLineEdit::textChanged, this, &MainWindow::Text1_Change);
+  // One handler serves the five check boxes and hears the design's index of each.
+  const QCheckBox* const editBoxes[] = {removeCommentsBox_, trimAndJoinBox_, restoreBox_,
+                                        anchorCaseSensitiveBox_, replaceBox_};
+  for (int i = 0; i < static_cast<int>(std::size(editBoxes)); ++i) {
+    connect(editBoxes[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
   }
-  connect(file1_, &FileList::entryClicked, this, &MainWindow::File1_Click);
-  connect(file1_, &FileList::entryDoubleClicked, this, &MainWindow::File1_DblClick);
-  connect(ok_, &QPushButton::clicked, this, &MainWindow::OK_Click);
+  connect(fileList_, &FileList::entryClicked, this, &MainWindow::File1_Click);
+  connect(fileList_, &FileList::entryDoubleClicked, this, &MainWindow::File1_DblClick);
+  connect(okButton_, &QPushButton::clicked, this, &MainWindow::OK_Click);
 }
 
 void MainWindow::Form_Load() {
   const fs::path folder = processFolder();
-  drive1_->setDrive(driveOf(folder, drive1_->roots()));  // runs Drive1_Change, then Dir1_Change
+  driveList_->setDrive(
+      driveOf(folder, driveList_->roots()));  // runs Drive1_Change, then Dir1_Change
   // The start folder is opened as a browse would open it (Dir1_Change follows with the drive).
-  if (startFolder_.empty() || !dir1_->setPath(startFolder_)) {
-    dir1_->setPath(folder);
+  if (startFolder_.empty() || !folderList_->setPath(startFolder_)) {
+    folderList_->setPath(folder);
     // A current folder that cannot be read: open the nearest one above it that can.
-    for (fs::path up = folder; dir1_->path().empty() && up != up.parent_path();) {
+    for (fs::path up = folder; folderList_->path().empty() && up != up.parent_path();) {
       up = up.parent_path();
-      dir1_->setPath(up);
+      folderList_->setPath(up);
     }
   }
-  file1_->setPattern(text1_->text().toStdString());
-  setWindowTitle(displayPath(file1_->path()));
+  fileList_->setPattern(patternBox_->text().toStdString());
+  setWindowTitle(displayPath(fileList_->path()));
 }
 
 void MainWindow::Drive1_Change() {
   // A drive's current folder is the process's folder on the drive that holds it, else its root.
   const fs::path folder = processFolder();
-  const fs::path& drive = drive1_->drive();
-  const fs::path target = driveOf(folder, drive1_->roots()) == drive ? folder : drive;
-  if (!dir1_->setPath(target)) showDriveOfOpenFolder();  // unreadable: stay where we were
+  const fs::path& drive = driveList_->drive();
+  const fs::path target = driveOf(folder, driveList_->roots()) == drive ? folder : drive;
+  if (!folderList_->setPath(target)) showDriveOfOpenFolder();  // unreadable: stay where we were
 }
 
 void MainWindow::Dir1_Change() {
-  file1_->setPath(dir1_->path());
-  ok_->setEnabled(true);
-  setWindowTitle(displayPath(file1_->path()));
+  fileList_->setPath(folderList_->path());
+  okButton_->setEnabled(true);
+  setWindowTitle(displayPath(fileList_->path()));
   showDriveOfOpenFolder();  // the folder list may have crossed onto another volume
 }
 
-void MainWindow::Text1_Change() { file1_->setPattern(text1_->text().toStdString()); }
+void MainWindow::Text1_Change() { fileList_->setPattern(patternBox_->text().toStdString()); }
 
-void MainWindow::Check1_Click(int /*index*/) { ok_->setEnabled(true); }
+void MainWindow::Check1_Click(int /*index*/) { okButton_->setEnabled(true); }
 
 void MainWindow::File1_Click() {}
 
 void MainWindow::File1_DblClick() {
-  if (const auto name = file1_->selectedEntry()) openForViewing(platform_, file1_->path(), *name);
+  if (const auto name = fileList_->selectedEntry())
+    openForViewing(platform_, fileList_->path(), *name);
 }
 
 void MainWindow::OK_Click() {
   // One snapshot of the choices and of the list as shown: the summary names exactly what runs.
   const ConversionOptions options = currentOptions();
-  const fs::path folder = file1_->path();
-  const std::vector<fs::path> names = file1_->entries();
-  const RunSummary summary =
-      buildRunSummary(static_cast<int>(names.size()), displayPath(folder), text2_->text(), options);
+  const fs::path folder = fileList_->path();
+  const std::vector<fs::path> names = fileList_->entries();
+  const RunSummary summary = buildRunSummary(static_cast<int>(names.size()), displayPath(folder),
+                                             outputFolderBox_->text(), options);
   if (summary.editList.isEmpty()) {
     platform_.messageBox(QStringLiteral("請選擇作用"), MessageButtons::kOk, MessageIcon::kStop,
                          summary.title);
@@ -268,15 +274,15 @@ void MainWindow::OK_Click() {
         ok->setEnabled(false);
         platform.setBusyPointer(false);
       }
-    } afterRun{platform_, ok_};
+    } afterRun{platform_, okButton_};
     platform_.setBusyPointer(true);
     runLocked(run, summary.title);
   }
   report.finish(run.result(), run.error());
 
   // The output folder and the files of the folder appear in the lists as they are now.
-  dir1_->reread();
-  file1_->reread();
+  folderList_->reread();
+  fileList_->reread();
   if (closeAfterRun_) {  // the user closed the window during the run: it closes now
     closeAfterRun_ = false;
     close();
@@ -309,26 +315,27 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::showDriveOfOpenFolder() {
-  if (!dir1_->path().empty()) drive1_->showDrive(driveOf(dir1_->path(), drive1_->roots()));
+  if (!folderList_->path().empty())
+    driveList_->showDrive(driveOf(folderList_->path(), driveList_->roots()));
 }
 
 ConversionOptions MainWindow::currentOptions() const {
   ConversionOptions o;
-  o.removeCommentContent = check1_[0]->isChecked();
-  o.trimAndJoin = check1_[1]->isChecked();
-  o.restoreEnabled = check1_[2]->isChecked();
-  o.restoreKeyword = text3_->text().toStdString();
-  o.anchorCaseSensitive = check1_[3]->isChecked();
-  o.replaceEnabled = check1_[4]->isChecked();
+  o.removeCommentContent = removeCommentsBox_->isChecked();
+  o.trimAndJoin = trimAndJoinBox_->isChecked();
+  o.restoreEnabled = restoreBox_->isChecked();
+  o.restoreKeyword = restoreKeywordBox_->text().toStdString();
+  o.anchorCaseSensitive = anchorCaseSensitiveBox_->isChecked();
+  o.replaceEnabled = replaceBox_->isChecked();
   for (int i = 0; i < kReplacementRows; ++i) {
-    o.replacePairs[i].search = text6_[i]->text().toStdString();
-    o.replacePairs[i].replacement = text7_[i]->text().toStdString();
+    o.replacePairs[i].search = searchBoxes_[i]->text().toStdString();
+    o.replacePairs[i].replacement = replacementBoxes_[i]->text().toStdString();
   }
-  o.anchor = text4_->text().toStdString();
-  o.insertText = multiLineText(*text5_);
-  o.insertBefore = option1_[0]->isChecked();
-  o.insertAfter = option1_[1]->isChecked();
-  o.outputFolderName = text2_->text().toStdString();
+  o.anchor = anchorBox_->text().toStdString();
+  o.insertText = multiLineText(*insertTextBox_);
+  o.insertBefore = insertBeforeButton_->isChecked();
+  o.insertAfter = insertAfterButton_->isChecked();
+  o.outputFolderName = outputFolderBox_->text().toStdString();
   return o;
 }
 

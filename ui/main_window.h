@@ -46,7 +46,7 @@ class MainWindow : public QWidget {
   // The choices of the controls, as one record for a run.
   ConversionOptions currentOptions() const;
 
-  const FileList& fileList() const { return *file1_; }
+  const FileList& fileList() const { return *fileList_; }
 
  protected:
   // Closing the window while a run goes stops the run; the window closes when it has ended.
@@ -80,22 +80,28 @@ class MainWindow : public QWidget {
   std::filesystem::path startFolder_;
   double dpi_ = 96;
 
-  DriveList* drive1_ = nullptr;
-  FolderList* dir1_ = nullptr;
-  FileList* file1_ = nullptr;
-  QLineEdit* text1_ = nullptr;
-  QPushButton* ok_ = nullptr;
-  QLabel* label1_ = nullptr;
-  QLineEdit* text2_ = nullptr;
-  std::array<QCheckBox*, 5> check1_{};
-  QGroupBox* frame1_ = nullptr;
-  std::array<QRadioButton*, 2> option1_{};
-  QLineEdit* text4_ = nullptr;
-  QPlainTextEdit* text5_ = nullptr;
-  QLineEdit* text3_ = nullptr;
-  std::array<QLineEdit*, kReplacementRows> text6_{};
-  std::array<QLabel*, kReplacementRows> label2_{};
-  std::array<QLineEdit*, kReplacementRows> text7_{};
+  // The controls by their role; their object names are the design's (Drive1, Check1 index 3, ...).
+  DriveList* driveList_ = nullptr;                               // Drive1
+  FolderList* folderList_ = nullptr;                             // Dir1
+  FileList* fileList_ = nullptr;                                 // File1
+  QLineEdit* patternBox_ = nullptr;                              // Text1
+  QPushButton* okButton_ = nullptr;                              // OK
+  QLabel* outputFolderLabel_ = nullptr;                          // Label1
+  QLineEdit* outputFolderBox_ = nullptr;                         // Text2
+  QCheckBox* removeCommentsBox_ = nullptr;                       // Check1(0)
+  QCheckBox* trimAndJoinBox_ = nullptr;                          // Check1(1)
+  QCheckBox* restoreBox_ = nullptr;                              // Check1(2)
+  QCheckBox* anchorCaseSensitiveBox_ = nullptr;                  // Check1(3)
+  QCheckBox* replaceBox_ = nullptr;                              // Check1(4)
+  QGroupBox* insertFrame_ = nullptr;                             // Frame1
+  QRadioButton* insertBeforeButton_ = nullptr;                   // Option1(0)
+  QRadioButton* insertAfterButton_ = nullptr;                    // Option1(1)
+  QLineEdit* anchorBox_ = nullptr;                               // Text4
+  QPlainTextEdit* insertTextBox_ = nullptr;                      // Text5
+  QLineEdit* restoreKeywordBox_ = nullptr;                       // Text3
+  std::array<QLineEdit*, kReplacementRows> searchBoxes_{};       // Text6(i)
+  std::array<QLabel*, kReplacementRows> arrowLabels_{};          // Label2(i)
+  std::array<QLineEdit*, kReplacementRows> replacementBoxes_{};  // Text7(i)
 };
 
 }  // namespace htmlbatch

@@ -1,6 +1,6 @@
 #include "run_summary.h"
 
-#include "control_table.h"
+#include "edit_captions.h"
 
 namespace htmlbatch {
 
@@ -11,14 +11,12 @@ RunSummary buildRunSummary(int fileCount, const QString& folder, const QString& 
   s.title = QStringLiteral("轉換 ") + QString::number(fileCount) + QStringLiteral(" 個檔案");
   s.header = s.title + cr + QStringLiteral("由目錄: ") + folder + cr + QStringLiteral("到目錄: ") +
              folder + QLatin1Char('/') + outputFolderName;
-  const auto caption = [](const char* name, int index) {
-    return QString::fromUtf8(designCaption(name, index));
-  };
-  if (options.removeCommentContent) s.editList = caption("Check1", 0);
-  if (options.trimAndJoin) s.editList += cr + caption("Check1", 1);
-  if (options.restoreActive()) s.editList += cr + caption("Check1", 2);
-  if (options.insertActive()) s.editList += cr + caption("Frame1", kNoIndex);
-  if (options.replaceEnabled) s.editList += cr + caption("Check1", 4);
+  const auto caption = [](const char* text) { return QString::fromUtf8(text); };
+  if (options.removeCommentContent) s.editList = caption(captions::kRemoveComments);
+  if (options.trimAndJoin) s.editList += cr + caption(captions::kTrimAndJoin);
+  if (options.restoreActive()) s.editList += cr + caption(captions::kRestore);
+  if (options.insertActive()) s.editList += cr + caption(captions::kInsert);
+  if (options.replaceEnabled) s.editList += cr + caption(captions::kReplace);
   return s;
 }
 

@@ -28,6 +28,10 @@ struct EncodingPolicy {
   // The file-system bytes of a name typed by the user (UTF-8): converted to the legacy character
   // set when there is one, else unchanged. A name that does not convert is used unchanged.
   std::string fileSystemName(std::string_view utf8) const;
+
+  // A text typed in the locale (a command-line argument), as UTF-8: converted from the legacy
+  // character set when there is one, else checked to be UTF-8 already. False when it is not text.
+  bool textAsUtf8(std::string_view localeText, std::string* utf8) const;
 };
 
 // Converts text between two character sets with the system's converter. False (and out
