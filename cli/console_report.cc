@@ -25,22 +25,7 @@ ConsoleReport::ConsoleReport(std::FILE* err, bool showProgress, std::size_t tota
 void ConsoleReport::fileDone(const FileReport& report) {
   ++filesDone_;
   const std::string name = printableName(report.name.native());
-  switch (report.outcome) {
-    case FileOutcome::kConverted:
-      ++converted_;
-      break;
-    case FileOutcome::kSkippedMissing:
-    case FileOutcome::kSkippedOwnOutput:
-      ++skipped_;
-      break;
-    case FileOutcome::kReadFailed:
-    case FileOutcome::kWriteFailed:
-      ++failed_;
-      break;
-    case FileOutcome::kStopped:
-      ++stoppedFiles_;
-      break;
-  }
+  counts_.add(report.outcome);
   if (report.outcome != FileOutcome::kConverted && namesSaid_) {
     std::string message = "htmlbatch-cli: " + name + ": " + describe(report.outcome);
     if (!report.detail.empty()) message += " (" + report.detail + ")";
@@ -113,10 +98,10 @@ void ConsoleReport::printSummary(std::FILE* out, bool stopped, bool dryRun) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   std::string line = stopped ? "stopped: " : "";
-  line += (dryRun ? "would convert " : "converted ") + std::to_string(converted_) + " of " +
+  line += (dryRun ? "would convert " : "converted ") + std::to_string(counts_.converted) + " of " +
           std::to_string(totalFiles_) + " files";
   if (dryRun) line += " (" + std::to_string(unchanged_) + " unchanged)";
-  line += ", " + std::to_string(skipped_) + " skipped, " + std::to_string(failed_) + " failed";
+  line += ", " + std::to_string(counts_.skipped) + " skipped, " + std::to_string(counts_.failed) + " failed";
   if (unreadableFolders_ > 0) {
     line += ", " + std::to_string(unreadableFolders_) +
             (unreadableFolders_ == 1 ? " folder unreadable" : " folders unreadable");

@@ -47,8 +47,8 @@ class ConsoleReport : public RunObserver {
   // in front after a stop; a dry run says "would convert N of M files (U unchanged)".
   void printSummary(std::FILE* out, bool stopped, bool dryRun);
 
-  std::size_t converted() const { return converted_; }
-  std::size_t notConverted() const { return skipped_ + failed_ + stoppedFiles_; }
+  std::size_t converted() const { return counts_.converted; }
+  std::size_t notConverted() const { return counts_.notConverted(); }
   std::size_t unreadableFolders() const { return unreadableFolders_; }
   std::size_t failedOutputFolders() const { return failedOutputFolders_; }
 
@@ -63,11 +63,8 @@ class ConsoleReport : public RunObserver {
   std::uint64_t totalBytes_;
   std::size_t filesDone_ = 0;
   std::uint64_t bytesDone_ = 0;
-  std::size_t converted_ = 0;
+  OutcomeCounts counts_;
   std::size_t unchanged_ = 0;
-  std::size_t skipped_ = 0;
-  std::size_t failed_ = 0;
-  std::size_t stoppedFiles_ = 0;
   std::size_t unreadableFolders_ = 0;
   std::size_t failedOutputFolders_ = 0;
   std::chrono::steady_clock::time_point start_;

@@ -20,4 +20,27 @@ const char* describe(FileOutcome outcome) {
   return "unknown";
 }
 
+bool isFailure(FileOutcome outcome) {
+  return outcome == FileOutcome::kReadFailed || outcome == FileOutcome::kWriteFailed;
+}
+
+void OutcomeCounts::add(FileOutcome outcome) {
+  switch (outcome) {
+    case FileOutcome::kConverted:
+      ++converted;
+      break;
+    case FileOutcome::kSkippedMissing:
+    case FileOutcome::kSkippedOwnOutput:
+      ++skipped;
+      break;
+    case FileOutcome::kReadFailed:
+    case FileOutcome::kWriteFailed:
+      ++failed;
+      break;
+    case FileOutcome::kStopped:
+      ++stopped;
+      break;
+  }
+}
+
 }  // namespace htmlbatch

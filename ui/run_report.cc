@@ -45,27 +45,14 @@ QString lfOnlyNotice() {
 }
 
 void RunReport::add(const FileReport& report) {
-  bool failure = false;
-  switch (report.outcome) {
-    case FileOutcome::kConverted:
-      ++converted_;
-      // Every edit acted at most once in such a page: the user must know why.
-      if (report.lfOnlyReadAsOneLine) addNotice(report.name, lfOnlyNotice());
-      return;
-    case FileOutcome::kSkippedMissing:
-    case FileOutcome::kSkippedOwnOutput:
-      ++skipped_;
-      break;
-    case FileOutcome::kReadFailed:
-    case FileOutcome::kWriteFailed:
-      ++failed_;
-      failure = true;
-      break;
-    case FileOutcome::kStopped:
-      break;
+  counts_.add(report.outcome);
+  if (report.outcome == FileOutcome::kConverted) {
+    // Every edit acted at most once in such a page: the user must know why.
+    if (report.lfOnlyReadAsOneLine) addNotice(report.name, lfOnlyNotice());
+    return;
   }
   QString line = shownName(report.name) + QStringLiteral(": ") + outcomeReason(report.outcome);
-  if (failure && !report.detail.empty()) {
+  if (isFailure(report.outcome) && !report.detail.empty()) {
     line += QStringLiteral(" (") + QString::fromLocal8Bit(report.detail) + QLatin1Char(')');
   }
   lines_ << line;
@@ -82,7 +69,7 @@ void RunReport::finish(const RunResult& result, const QString& error) {
 }
 
 bool RunReport::silent() const {
-  return converted_ == listed_ && !notices_ && !result_.outputFolderFailed() && error_.isEmpty();
+  return counts_.converted == listed_ && !notices_ && !result_.outputFolderFailed() && error_.isEmpty();
 }
 
 QString RunReport::text() const {
@@ -95,15 +82,15 @@ QString RunReport::text() const {
                QLatin1Char(')');
   } else if (result_.stopped) {
     headline = QStringLiteral("轉換已停止。");
-  } else if (converted_ < listed_) {
+  } else if (counts_.converted < listed_) {
     headline = QStringLiteral("部分檔案沒有轉換。");
   } else {
     headline = QStringLiteral("轉換完成，請留意下列檔案。");
   }
   QString counts = QStringLiteral("已轉換 %1 個檔案，略過 %2 個，失敗 %3 個")
-                       .arg(converted_)
-                       .arg(skipped_)
-                       .arg(failed_);
+                       .arg(counts_.converted)
+                       .arg(counts_.skipped)
+                       .arg(counts_.failed);
   if (notDone() > 0) counts += QStringLiteral("，未處理 %1 個").arg(notDone());
   return headline + QLatin1Char('\r') + counts + QStringLiteral("。");
 }

@@ -36,12 +36,14 @@ class RunReport {
   // How the run ended; error is the text of a fault that ended it before its end, if any.
   void finish(const RunResult& result, const QString& error = {});
 
-  std::size_t converted() const { return converted_; }
-  std::size_t skipped() const { return skipped_; }
-  std::size_t failed() const { return failed_; }
+  std::size_t converted() const { return counts_.converted; }
+  std::size_t skipped() const { return counts_.skipped; }
+  std::size_t failed() const { return counts_.failed; }
   // Names the run did not finish: the one in progress when it stopped and those after it, or every
   // name when the output folder could not be made.
-  std::size_t notDone() const { return listed_ - converted_ - skipped_ - failed_; }
+  std::size_t notDone() const {
+    return listed_ - counts_.converted - counts_.skipped - counts_.failed;
+  }
 
   // True when there is nothing to tell: every listed name converted, nothing else to say.
   bool silent() const;
@@ -52,9 +54,7 @@ class RunReport {
 
  private:
   std::size_t listed_;
-  std::size_t converted_ = 0;
-  std::size_t skipped_ = 0;
-  std::size_t failed_ = 0;
+  OutcomeCounts counts_;
   QStringList lines_;
   bool notices_ = false;
   RunResult result_;

@@ -23,6 +23,20 @@ enum class FileOutcome {
 // A short English phrase for the outcome, e.g. "skipped: no such file".
 const char* describe(FileOutcome outcome);
 
+// True for the outcomes of a file that could not be read or written (not a skip, not a stop).
+bool isFailure(FileOutcome outcome);
+
+// How many names of a run ended each way, as the front ends tell them.
+struct OutcomeCounts {
+  std::size_t converted = 0;
+  std::size_t skipped = 0;  // the name is gone, or its output would be a source
+  std::size_t failed = 0;   // isFailure()
+  std::size_t stopped = 0;  // in progress when the run was stopped
+
+  void add(FileOutcome outcome);
+  std::size_t notConverted() const { return skipped + failed + stopped; }
+};
+
 struct FileReport {
   std::filesystem::path name;  // the listed name, as given to the run
   FileOutcome outcome = FileOutcome::kConverted;
