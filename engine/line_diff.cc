@@ -191,14 +191,14 @@ LineDiff diffLines(const std::vector<std::string_view>& oldLines,
     std::vector<std::size_t> at;
     std::vector<bool> changed;
   };
-  auto compared = [head](const std::vector<int>& numbers, const std::vector<char>& inOther,
+  auto compared = [head](const std::vector<int>& lineNumbers, const std::vector<char>& inOther,
                          std::vector<bool>& changed) {
     Compared c;
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-      if (!inOther[numbers[k]]) {
+    for (std::size_t k = 0; k < lineNumbers.size(); ++k) {
+      if (!inOther[lineNumbers[k]]) {
         changed[head + k] = true;
       } else {
-        c.numbers.push_back(numbers[k]);
+        c.numbers.push_back(lineNumbers[k]);
         c.at.push_back(head + k);
       }
     }

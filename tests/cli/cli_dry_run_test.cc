@@ -120,12 +120,12 @@ TEST_P(DryRunPredictionTest, ChangesNothingAndSaysWhatTheRunThenDoes) {
   const auto happened = verdicts(real.errorText, names, "htmlbatch-cli: ");
   for (const fs::path& name : names) {
     // A real run names only what it did not convert, and nothing when no output folder was made.
-    const std::string real = happened.count(name.native()) ? happened.at(name.native())
-                             : row.outputFolderFails       ? "<not named>"
-                                                           : "converted";
-    const std::string dry =
+    const std::string happenedTo = happened.count(name.native()) ? happened.at(name.native())
+                                   : row.outputFolderFails       ? "<not named>"
+                                                                 : "converted";
+    const std::string foretold =
         predicted.count(name.native()) ? predicted.at(name.native()) : "<not named>";
-    EXPECT_EQ(dry, real) << printableName(name.native());
+    EXPECT_EQ(foretold, happenedTo) << printableName(name.native());
   }
   const std::string folderLine = "cannot make the output folder ";
   EXPECT_EQ(dry.errorText.find(folderLine) != std::string::npos, row.outputFolderFails)
@@ -136,7 +136,7 @@ TEST_P(DryRunPredictionTest, ChangesNothingAndSaysWhatTheRunThenDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DryRunPredictionTest, ::testing::ValuesIn(predictableRows()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A small folder of pages with the fixtures of tests/fixtures/diff, and a copy of it to patch.
 class DiffTest : public ::testing::Test {

@@ -86,28 +86,28 @@ TEST_P(RunFixtureTest, ConvertsTheListedPagesIntoTheOutputFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RunFixtureTest,
                          ::testing::Values(Scenario{"edit_lines",
-                                                    [](RunCommandTest& t) {
-                                                      t.tick("Check1", 0);
-                                                      t.tick("Check1", 4);
-                                                      t.type("Text6", 0, "Hello");
-                                                      t.type("Text7", 0, "Hi");
-                                                      t.type("Text6", 1, "Hi");
-                                                      t.type("Text7", 1, "Hey");
-                                                      t.tick("Option1", 1);
-                                                      t.type("Text5", kNoIndex, "<hr>");
-                                                      QTest::keyClick(t.control("Text5"),
+                                                    [](RunCommandTest& test) {
+                                                      test.tick("Check1", 0);
+                                                      test.tick("Check1", 4);
+                                                      test.type("Text6", 0, "Hello");
+                                                      test.type("Text7", 0, "Hi");
+                                                      test.type("Text6", 1, "Hi");
+                                                      test.type("Text7", 1, "Hey");
+                                                      test.tick("Option1", 1);
+                                                      test.type("Text5", kNoIndex, "<hr>");
+                                                      QTest::keyClick(test.control("Text5"),
                                                                       Qt::Key_Return);
-                                                      t.type("Text5", kNoIndex, "<p>end</p>");
+                                                      test.type("Text5", kNoIndex, "<p>end</p>");
                                                     },
                                                     // b.html's lines end in LF alone.
                                                     "b.html: " + lfOnlyNotice()},
                                            Scenario{"restore_and_join",
-                                                    [](RunCommandTest& t) {
-                                                      t.tick("Check1", 2);
-                                                      t.type("Text3", kNoIndex, "KEEP");
-                                                      t.tick("Check1", 1);
+                                                    [](RunCommandTest& test) {
+                                                      test.tick("Check1", 2);
+                                                      test.type("Text3", kNoIndex, "KEEP");
+                                                      test.tick("Check1", 1);
                                                     }}),
-                         [](const auto& info) { return std::string(info.param.fixture); });
+                         [](const auto& param) { return std::string(param.param.fixture); });
 
 TEST_F(RunCommandTest, SummaryTextsOfTheConfirmation) {
   for (const char* name : {"a.htm", "b.htm", "c.html"}) tree_.file(name);

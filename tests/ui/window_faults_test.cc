@@ -126,7 +126,7 @@ std::vector<FaultRow> rowsWithoutAnObserver() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WindowFaultsTest, ::testing::ValuesIn(rowsWithoutAnObserver()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace htmlbatch

@@ -117,27 +117,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "b.htm: 無法寫入 (Permission denied)\r"
                   "c.htm: 無法寫入 (Permission denied)"},
         FaultCase{"PageDeletedAfterItWasListed",
-                  [](auto& t, auto&, auto& tree) {
-                    t.window();
+                  [](auto& test, auto&, auto& tree) {
+                    test.window();
                     fs::remove(tree / "b.htm");
                   },
                   "部分檔案沒有轉換。\r已轉換 2 個檔案，略過 1 個，失敗 0 個。",
                   "b.htm: 找不到檔案"},
         FaultCase{"OutputFolderWhoseParentIsMissing",
-                  [](auto& t, auto&, auto&) { t.replaceText("Text2", "out/nested"); },
+                  [](auto& test, auto&, auto&) { test.replaceText("Text2", "out/nested"); },
                   "無法建立輸出目錄: {tree}/out/nested (No such file or directory)\r"
                   "已轉換 0 個檔案，略過 0 個，失敗 0 個，未處理 3 個。",
                   ""},
         FaultCase{"FolderDeletedAfterItWasListed",
-                  [](auto& t, auto&, auto& tree) {
-                    t.window();
+                  [](auto& test, auto&, auto& tree) {
+                    test.window();
                     for (const char* name : {"a.htm", "b.htm", "c.htm"}) fs::remove(tree / name);
                     fs::remove(tree);
                   },
                   "無法建立輸出目錄: {tree}/1 (No such file or directory)\r"
                   "已轉換 0 個檔案，略過 0 個，失敗 0 個，未處理 3 個。",
                   ""}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(WindowRunTest, CancelInTheProgressDialogStopsTheRunAtOnce) {
   testing::HeldFileSystem disk(defaultFileSystem(), (tree_.path() / "b.htm").native());
