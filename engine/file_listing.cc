@@ -5,6 +5,7 @@
 #include <string>
 
 #include "case_fold.h"
+#include "utf8_text.h"
 
 namespace htmlbatch {
 namespace {
@@ -19,38 +20,13 @@ std::u32string foldedCharacters(std::string_view s) {
   out.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t length = 0;
-    std::uint32_t c = 0;
-    std::uint32_t minimum = 0;
-    if (b0 < 0x80) {
-      length = 1;
-      c = b0;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-      length = 2;
-      c = b0 & 0x1F;
-      minimum = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      length = 3;
-      c = b0 & 0x0F;
-      minimum = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      length = 4;
-      c = b0 & 0x07;
-      minimum = 0x10000;
-    }
-    bool valid = length > 0 && i + length <= s.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (b & 0x3F);
-    }
-    valid = valid && c >= minimum && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    if (!valid) {
-      out.push_back(kRawByteBase + b0);
+    if (utf8SequenceLength(s, i) == 0) {
+      out.push_back(kRawByteBase + static_cast<unsigned char>(s[i]));
       ++i;
       continue;
     }
+    std::size_t length = 0;
+    const std::uint32_t c = readCodePoint(s, i, &length);
     out.push_back(foldCase(static_cast<char32_t>(c)));
     i += length;
   }
