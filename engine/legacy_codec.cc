@@ -91,6 +91,12 @@ std::int32_t LegacyCodec::decodeSequence(const unsigned char* bytes, std::size_t
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kNoRoundTrip;
   const std::string back = encodeWithIconv(cp);
   if (back.size() != length || std::memcmp(back.data(), bytes, length) != 0) return kNoRoundTrip;
+  // The encoded form is known now: encoding the character later needs no call of iconv.
+  if (cp < 0x10000 && length <= 3 && encodedBmp_[cp] == 0) {
+    std::uint32_t packed = 0;
+    for (std::size_t k = 0; k < length; ++k) packed = (packed << 8) | bytes[k];
+    encodedBmp_[cp] = (static_cast<std::uint32_t>(length) << 24) | packed;
+  }
   return static_cast<std::int32_t>(cp);
 }
 
