@@ -136,6 +136,11 @@ inline bool copyAsciiRun(const unsigned char* s, std::size_t n, std::size_t& i, 
   return i == n;
 }
 
+// Writes the bytes of an encodedBmp_ entry of a known form, first byte highest.
+inline void putPacked(char*& d, std::uint32_t entry) {
+  for (unsigned k = entry >> 24; k-- > 0;) *d++ = static_cast<char>((entry >> (8 * k)) & 0xFF);
+}
+
 }  // namespace
 
 bool LegacyCodec::decode(std::string_view bytes, std::string& out) {
@@ -167,6 +172,15 @@ bool LegacyCodec::decode(std::string_view bytes, std::string& out) {
     if (two >= 0) {
       putUtf8(d, static_cast<std::uint32_t>(two));
       i += 2;
+      // Text of double-byte characters one after another, without the checks between them.
+      while (i + 1 < n && single_[s[i]] == kIncomplete) {
+        const auto* rowOfNext = rows_[s[i]].get();
+        if (!rowOfNext) break;
+        const std::int32_t next = (*rowOfNext)[s[i + 1]];
+        if (next < 0) break;
+        putUtf8(d, static_cast<std::uint32_t>(next));
+        i += 2;
+      }
       continue;
     }
     if (two == kIncomplete) {
@@ -286,8 +300,17 @@ void LegacyCodec::encode(std::string_view text, std::string& out) {
       // Fast path: a BMP character whose bytes are known already.
       const std::uint32_t entry = encodedBmp_[cp];
       if (entry > 2) {
-        const unsigned count = entry >> 24;
-        for (unsigned k = count; k-- > 0;) *d++ = static_cast<char>((entry >> (8 * k)) & 0xFF);
+        putPacked(d, entry);
+        // Text of three-byte characters one after another (CJK), without the checks between
+        // them: none is a raw-byte unit, and none writes more bytes than it takes, so the room
+        // made for the rest of the text still holds.
+        while (i + 2 < n && s[i] >= 0xE0 && s[i] < 0xF0 && s[i] != 0xED) {
+          const std::uint32_t next =
+              encodedBmp_[((s[i] & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu)];
+          if (next <= 2) break;
+          putPacked(d, next);
+          i += 3;
+        }
         continue;
       }
     }
