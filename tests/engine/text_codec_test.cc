@@ -38,6 +38,8 @@ TEST(TextCodecTest, DecodesEachEncodingToText) {
       // Runs of double-byte characters: a trail byte like a 'K' inside one, a run at the end.
       {"CP950", "\xA4\xA4\xA4\xE5\xA4\x4B\xA4\xE5", "中文八文"},
       {"CP950", "a\xA4\xE5\xA4\xA4 b", "a文中 b"},
+      // A run across four lead bytes, each met for the first time; 司's trail byte is a 'q'.
+      {"CP950", "\xA4\xBD\xA5\x71\xA6\xB3\xAD\xAD", "公司有限"},
   };
   for (const auto& c : cases) {
     auto codec = makeCodec(c.codec);
