@@ -47,7 +47,9 @@ std::size_t ReplaceStage::find(std::string_view line, const Pair& pair) {
         static_cast<const char*>(std::memchr(at, rare, static_cast<std::size_t>(last - at) + 1));
     if (!hit) break;
     const char* start = hit - pair.rareAt;
-    if (std::memcmp(start, pair.search.data(), n) == 0)
+    // The first and last bytes, compared in place, rule out most places before a whole comparison.
+    if (start[0] == pair.search[0] && start[n - 1] == pair.search[n - 1] &&
+        std::memcmp(start, pair.search.data(), n) == 0)
       return static_cast<std::size_t>(start - base);
     at = hit + 1;
   }
