@@ -100,16 +100,18 @@ std::int32_t LegacyCodec::decodeSequence(const unsigned char* bytes, std::size_t
   return static_cast<std::int32_t>(cp);
 }
 
-const std::array<std::int32_t, 256>& LegacyCodec::row(unsigned char lead) {
+std::int32_t LegacyCodec::pair(unsigned char lead, unsigned char trail) {
   auto& slot = rows_[lead];
   if (!slot) {
     slot = std::make_unique<std::array<std::int32_t, 256>>();
-    for (int t = 0; t < 256; ++t) {
-      const unsigned char pair[2] = {lead, static_cast<unsigned char>(t)};
-      (*slot)[t] = decodeSequence(pair, 2);
-    }
+    slot->fill(kNotLookedUp);
   }
-  return *slot;
+  std::int32_t& entry = (*slot)[trail];
+  if (entry == kNotLookedUp) {
+    const unsigned char bytes[2] = {lead, trail};
+    entry = decodeSequence(bytes, 2);
+  }
+  return entry;
 }
 
 namespace {
@@ -168,7 +170,8 @@ bool LegacyCodec::decode(std::string_view bytes, std::string& out) {
     }
     const unsigned char t = s[i + 1];
     const auto* rowOfLead = rows_[b].get();
-    const std::int32_t two = (rowOfLead ? *rowOfLead : row(b))[t];
+    std::int32_t two = rowOfLead ? (*rowOfLead)[t] : kNotLookedUp;
+    if (two == kNotLookedUp) two = pair(b, t);
     if (two >= 0) {
       putUtf8(d, static_cast<std::uint32_t>(two));
       i += 2;
