@@ -91,19 +91,27 @@ std::int32_t LegacyCodec::decodeSequence(const unsigned char* bytes, std::size_t
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kNoRoundTrip;
   const std::string back = encodeWithIconv(cp);
   if (back.size() != length || std::memcmp(back.data(), bytes, length) != 0) return kNoRoundTrip;
+  // The encoded form is known now: encoding the character later needs no call of iconv.
+  if (cp < 0x10000 && length <= 3 && encodedBmp_[cp] == 0) {
+    std::uint32_t packed = 0;
+    for (std::size_t k = 0; k < length; ++k) packed = (packed << 8) | bytes[k];
+    encodedBmp_[cp] = (static_cast<std::uint32_t>(length) << 24) | packed;
+  }
   return static_cast<std::int32_t>(cp);
 }
 
-const std::array<std::int32_t, 256>& LegacyCodec::row(unsigned char lead) {
+std::int32_t LegacyCodec::pair(unsigned char lead, unsigned char trail) {
   auto& slot = rows_[lead];
   if (!slot) {
     slot = std::make_unique<std::array<std::int32_t, 256>>();
-    for (int t = 0; t < 256; ++t) {
-      const unsigned char pair[2] = {lead, static_cast<unsigned char>(t)};
-      (*slot)[t] = decodeSequence(pair, 2);
-    }
+    slot->fill(kNotLookedUp);
   }
-  return *slot;
+  std::int32_t& entry = (*slot)[trail];
+  if (entry == kNotLookedUp) {
+    const unsigned char bytes[2] = {lead, trail};
+    entry = decodeSequence(bytes, 2);
+  }
+  return entry;
 }
 
 namespace {
@@ -128,6 +136,11 @@ inline bool copyAsciiRun(const unsigned char* s, std::size_t n, std::size_t& i, 
   d += run;
   i += run;
   return i == n;
+}
+
+// Writes the bytes of an encodedBmp_ entry of a known form, first byte highest.
+inline void putPacked(char*& d, std::uint32_t entry) {
+  for (unsigned k = entry >> 24; k-- > 0;) *d++ = static_cast<char>((entry >> (8 * k)) & 0xFF);
 }
 
 }  // namespace
@@ -157,10 +170,20 @@ bool LegacyCodec::decode(std::string_view bytes, std::string& out) {
     }
     const unsigned char t = s[i + 1];
     const auto* rowOfLead = rows_[b].get();
-    const std::int32_t two = (rowOfLead ? *rowOfLead : row(b))[t];
+    std::int32_t two = rowOfLead ? (*rowOfLead)[t] : kNotLookedUp;
+    if (two == kNotLookedUp) two = pair(b, t);
     if (two >= 0) {
       putUtf8(d, static_cast<std::uint32_t>(two));
       i += 2;
+      // Text of double-byte characters one after another, without the checks between them.
+      while (i + 1 < n && single_[s[i]] == kIncomplete) {
+        const auto* rowOfNext = rows_[s[i]].get();
+        if (!rowOfNext) break;
+        const std::int32_t next = (*rowOfNext)[s[i + 1]];
+        if (next < 0) break;
+        putUtf8(d, static_cast<std::uint32_t>(next));
+        i += 2;
+      }
       continue;
     }
     if (two == kIncomplete) {
@@ -280,8 +303,17 @@ void LegacyCodec::encode(std::string_view text, std::string& out) {
       // Fast path: a BMP character whose bytes are known already.
       const std::uint32_t entry = encodedBmp_[cp];
       if (entry > 2) {
-        const unsigned count = entry >> 24;
-        for (unsigned k = count; k-- > 0;) *d++ = static_cast<char>((entry >> (8 * k)) & 0xFF);
+        putPacked(d, entry);
+        // Text of three-byte characters one after another (CJK), without the checks between
+        // them: none is a raw-byte unit, and none writes more bytes than it takes, so the room
+        // made for the rest of the text still holds.
+        while (i + 2 < n && s[i] >= 0xE0 && s[i] < 0xF0 && s[i] != 0xED) {
+          const std::uint32_t next =
+              encodedBmp_[((s[i] & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu)];
+          if (next <= 2) break;
+          putPacked(d, next);
+          i += 3;
+        }
         continue;
       }
     }

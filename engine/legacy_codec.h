@@ -1,8 +1,9 @@
 // The codec for a legacy character set (Big5/CP950, GBK, EUC-JP, ISO-8859-x, ...), built on the
-// system's iconv. The first time a byte or a two-byte sequence is met, iconv decodes it and encodes
-// the result back; the answer is remembered in a table, so a file costs one table look-up per
-// character. A sequence that iconv cannot decode, or whose character would be written back as other
-// bytes (the character sets hold a few duplicates), is carried as raw bytes, so nothing is lost.
+// system's iconv. Every byte, and each two-byte sequence the first time it is met, is decoded by
+// iconv and the result encoded back; the answer is remembered in a table, so a file costs one table
+// look-up per character, and a run asks iconv only about the characters its files hold. A sequence
+// that iconv cannot decode, or whose character would be written back as other bytes (the character
+// sets hold a few duplicates), is carried as raw bytes, so nothing is lost.
 #pragma once
 
 #include <iconv.h>
@@ -34,6 +35,7 @@ class LegacyCodec : public TextCodec {
   static constexpr std::int32_t kInvalid = -1;      // no character starts here
   static constexpr std::int32_t kIncomplete = -2;   // a longer sequence may start here
   static constexpr std::int32_t kNoRoundTrip = -3;  // a character that would not come back as is
+  static constexpr std::int32_t kNotLookedUp = -4;  // a pair not met yet
 
   LegacyCodec(std::string name, iconv_t toUnicode, iconv_t fromUnicode);
 
@@ -41,7 +43,8 @@ class LegacyCodec : public TextCodec {
   std::int32_t decodeSequence(const unsigned char* bytes, std::size_t length);
   // Encodes one code point with iconv; empty when the character set cannot hold it.
   std::string encodeWithIconv(std::uint32_t codePoint);
-  const std::array<std::int32_t, 256>& row(unsigned char lead);
+  // The table entry of the two-byte sequence lead, trail, asking iconv the first time it is met.
+  std::int32_t pair(unsigned char lead, unsigned char trail);
   void appendEncoded(std::string& out, std::uint32_t codePoint);
 
   std::string name_;

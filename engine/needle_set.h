@@ -1,8 +1,7 @@
 // NeedleSet answers one question fast: does any of a few byte strings occur in a line? It jumps
 // from one place where a needle's first two bytes stand to the next (PrefixScanner) and compares
-// only there. A needle may ask for ASCII letters to match regardless of case. The replacement
-// edit uses it to skip lines in which no search text occurs; the unchanged-line filter uses it on
-// undecoded lines.
+// only there. A needle may ask for ASCII letters to match regardless of case. The unchanged-line
+// filter uses it on undecoded lines.
 #pragma once
 
 #include <array>

@@ -32,7 +32,6 @@ ReplaceStage::ReplaceStage(const ConversionOptions& options) {
       if (commonness(byte(k)) < commonness(byte(entry.rareAt))) entry.rareAt = k;
     }
     pairs_[count_++] = entry;
-    searches_.add(pair.search);
   }
 }
 
@@ -48,7 +47,9 @@ std::size_t ReplaceStage::find(std::string_view line, const Pair& pair) {
         static_cast<const char*>(std::memchr(at, rare, static_cast<std::size_t>(last - at) + 1));
     if (!hit) break;
     const char* start = hit - pair.rareAt;
-    if (std::memcmp(start, pair.search.data(), n) == 0)
+    // The first and last bytes, compared in place, rule out most places before a whole comparison.
+    if (start[0] == pair.search[0] && start[n - 1] == pair.search[n - 1] &&
+        std::memcmp(start, pair.search.data(), n) == 0)
       return static_cast<std::size_t>(start - base);
     at = hit + 1;
   }
@@ -59,9 +60,9 @@ void ReplaceStage::apply(std::string& line) const {
   // Lines and search texts are UTF-8 (undecodable bytes held as units no typed text can match),
   // so an exact byte search finds whole characters only, and the first byte match is the first
   // character match: byte offsets serve as positions.
-  // A pair can only apply to what an earlier pair put in when some pair applied before it, so a
-  // line in which no search text occurs is left as it is after one pass.
-  if (count_ == 0 || !searches_.occursIn(line)) return;
+  // Each pair looks for its own text by its rare byte: on the lines that reach this edit (the
+  // unchanged-line filter has let most others pass), that costs less than one pass that first asks
+  // whether any search text occurs.
   for (std::size_t i = 0; i < count_; ++i) {
     const Pair& pair = pairs_[i];
     const std::size_t at = find(line, pair);

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "conversion_options.h"
-#include "needle_set.h"
 
 namespace htmlbatch {
 
@@ -33,9 +32,6 @@ class ReplaceStage {
   static std::size_t find(std::string_view line, const Pair& pair);
   std::array<Pair, kReplacePairCount> pairs_{};
   std::size_t count_ = 0;
-  // Finds out in one pass over the line whether any search text occurs, instead of one search
-  // per pair.
-  NeedleSet searches_;
 };
 
 // True when a search text is empty or holds nothing but spaces (code 32); such a pair never

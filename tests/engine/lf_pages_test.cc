@@ -97,10 +97,13 @@ TEST(LfPagesTest, APageWhoseLinesEndInLfAloneIsNamedWhenReadAsOneLine) {
 // Chinese text, in UTF-8, Big5 and UTF-16, with random edits: the output is the plain model's,
 // with and without LF ending lines (and through the undecoded path for lines no edit touches).
 TEST(LfPagesTest, AgreesWithThePlainModel) {
-  const std::vector<std::string> pieces = {"\n",  "\r\n",    "\r",  "\n\n",    "a",
-                                           " ",   "<!--",    "-->", "KEY",     "中文",
-                                           "x y", "</BODY>", "\t",  "</body>", "ab"};
-  const std::vector<std::string> texts = {"", "a", "中", "KEY", "<!--", "b\r\nc", "x\ny", " "};
+  // Big5 runs of characters whose trail bytes are the ASCII of "K" and "A" (八, 乙), and texts
+  // that hold those letters.
+  const std::vector<std::string> pieces = {"\n",   "\r\n",    "\r",  "\n\n",     "a",     " ",
+                                           "<!--", "-->",     "KEY", "中文",     "x y",   "</BODY>",
+                                           "\t",   "</body>", "ab",  "八乙中文", "文八K", "A"};
+  const std::vector<std::string> texts = {"",     "a", "中", "KEY",  "<!--", "b\r\nc",
+                                          "x\ny", " ", "K",  "文八", "八乙", "中\xC3\xA9"};
   struct Encoding {
     const char* name;
     std::string bom;

@@ -35,6 +35,11 @@ TEST(TextCodecTest, DecodesEachEncodingToText) {
       {"CP950", "a\xA4\xA4\xA4\xE5", "a中文"},
       {"CP950", "\xA4\x4B", "八"},  // the trail byte is a 'K', but the character is not
       {"BIG5", "\xA4\x41", "乙"},
+      // Runs of double-byte characters: a trail byte like a 'K' inside one, a run at the end.
+      {"CP950", "\xA4\xA4\xA4\xE5\xA4\x4B\xA4\xE5", "中文八文"},
+      {"CP950", "a\xA4\xE5\xA4\xA4 b", "a文中 b"},
+      // A run across four lead bytes, each met for the first time; 司's trail byte is a 'q'.
+      {"CP950", "\xA4\xBD\xA5\x71\xA6\xB3\xAD\xAD", "公司有限"},
   };
   for (const auto& c : cases) {
     auto codec = makeCodec(c.codec);
@@ -67,6 +72,15 @@ TEST(TextCodecTest, UndecodableBytesBecomeUnitsThatNothingMatches) {
        "\xA4\x7F"
        "K",
        "K"},
+      // A run of characters that ends at a broken pair, at a byte that is no character, at a
+      // lead byte before a space, and at a lead byte that ends the line.
+      {"CP950",
+       "\xA4\xA4\xA4\xE5\xA4\x7F"
+       "K",
+       "中文K"},
+      {"CP950", "\xA4\xA4\xFF\xA4\xE5", "中文"},
+      {"CP950", "\xA4\xA4\xA4 x", "中 x"},
+      {"CP950", "\xA4\xE5\xA4\xA4\xA4", "文中"},
   };
   for (const auto& c : cases) {
     auto codec = makeCodec(c.codec);
@@ -114,6 +128,9 @@ TEST(TextCodecTest, TypedTextOutsideTheCharacterSetBecomesAReference) {
   auto big5 = makeCodec("CP950");
   EXPECT_EQ(encoded(*big5, "x\xF0\x9F\x98\x80y"), "x&#128512;y");
   EXPECT_EQ(encoded(*big5, "\xC3\xA9"), "&#233;");  // é is not in Big5
+  // Within a run of characters, one that is not in Big5 and one never met before.
+  EXPECT_EQ(encoded(*big5, "中\xC3\xA9中文"), "\xA4\xA4&#233;\xA4\xA4\xA4\xE5");
+  EXPECT_EQ(encoded(*big5, "中文八\xE4\xB9\x99中"), "\xA4\xA4\xA4\xE5\xA4\x4B\xA4\x41\xA4\xA4");
 }
 
 TEST(TextCodecTest, TextThatGrowsWhenEncodedIsWholeAfterALongOutput) {
