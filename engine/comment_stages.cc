@@ -21,14 +21,14 @@ std::size_t findClose(std::string_view line) { return line.find(kClose); }
 
 }  // namespace
 
-void removeComments(std::string& line, int& state) {
-  if (state == 0) {
+void removeComments(std::string& line, CommentState& state) {
+  if (state == CommentState::kOutside) {
     const std::size_t open = findOpen(line);
     if (open == kNone) return;
     const std::size_t close = findClose(line);
     if (close == kNone) {
       line.resize(open);  // the comment goes on past this line
-      state = 1;
+      state = CommentState::kInside;
     } else if (close > open) {
       line.erase(open, close + kClose.size() - open);
     }
@@ -40,11 +40,11 @@ void removeComments(std::string& line, int& state) {
     return;
   }
   line.erase(0, close + kClose.size());
-  state = 0;
+  state = CommentState::kOutside;
 }
 
-void restoreComments(std::string& line, std::string_view keyword, int& state) {
-  if (state == 0) {
+void restoreComments(std::string& line, std::string_view keyword, CommentState& state) {
+  if (state == CommentState::kOutside) {
     const std::size_t open = findOpen(line);
     if (open == kNone) return;
     // The keyword is looked for in the line as it came, before any marker goes.
@@ -52,7 +52,7 @@ void restoreComments(std::string& line, std::string_view keyword, int& state) {
     line.erase(open, kOpen.size());
     const std::size_t close = findClose(line);
     if (close == kNone) {
-      state = 1;
+      state = CommentState::kInside;
     } else if (close > open) {
       line.erase(close, kClose.size());
     }
@@ -61,7 +61,23 @@ void restoreComments(std::string& line, std::string_view keyword, int& state) {
   const std::size_t close = findClose(line);
   if (close == kNone) return;
   line.erase(close, kClose.size());
-  state = 0;
+  state = CommentState::kOutside;
+}
+
+EditTriggers removalTriggers(CommentState state) {
+  EditTriggers triggers;
+  if (state == CommentState::kInside) {
+    triggers.everyLine = true;  // the line goes, in part or whole
+  } else {
+    triggers.texts.push_back({std::string(kOpen)});
+  }
+  return triggers;
+}
+
+EditTriggers restoreTriggers(CommentState state) {
+  EditTriggers triggers;
+  triggers.texts.push_back({std::string(state == CommentState::kInside ? kClose : kOpen)});
+  return triggers;
 }
 
 }  // namespace htmlbatch

@@ -62,7 +62,7 @@ TextCodec* FileConverter::codec(const std::string& name, bool strictUtf8) {
 
 const UnchangedLineFilter& FileConverter::filterFor(TextCodec& codec) {
   auto& slot = filters_[&codec];
-  if (!slot) slot = std::make_unique<UnchangedLineFilter>(options_, codec);
+  if (!slot) slot = std::make_unique<UnchangedLineFilter>(pipeline_, codec);
   return *slot;
 }
 
@@ -221,7 +221,7 @@ FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const F
       *notUtf8 = true;
       return std::nullopt;
     }
-    if (filtering && filter.unchanged(bytes, pipeline_.uncommentState(), pipeline_.stripState())) {
+    if (filtering && filter.unchanged(bytes, pipeline_.commentStates())) {
       writer.writeEncoded(bytes, reader.lineEnd());  // no edit applies: the bytes go as they came
     } else {
       line_.clear();

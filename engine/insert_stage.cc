@@ -29,6 +29,22 @@ void InsertStage::apply(std::string& line) const {
   line.insert(before_ ? match.begin : match.end, text_);
 }
 
+EditTriggers InsertStage::triggers() const {
+  EditTriggers triggers;
+  if (caseSensitive_) {
+    triggers.texts.push_back({std::string(anchor_)});
+    return triggers;
+  }
+  triggers.texts.push_back({std::string(anchor_), true});
+  for (const char c : anchor_) {
+    if (static_cast<unsigned char>(c) >= 0x80) triggers.listable = false;
+    // The two characters beyond ASCII that lower-case to ASCII letters may stand for one.
+    if (c == 'k' || c == 'K') triggers.texts.push_back({"\u212A"});
+    if (c == 'i' || c == 'I') triggers.texts.push_back({"\u0130"});
+  }
+  return triggers;
+}
+
 void applyInsertion(std::string& line, const ConversionOptions& options) {
   InsertStage(options).apply(line);
 }

@@ -8,6 +8,7 @@
 
 #include "case_fold.h"
 #include "conversion_options.h"
+#include "edit_triggers.h"
 
 namespace htmlbatch {
 
@@ -20,6 +21,10 @@ class InsertStage {
   // Inserts the text at the first occurrence of the anchor in the line, in place. Lines without
   // the anchor, an empty anchor, or no side chosen leave the line unchanged.
   void apply(std::string& line) const;
+
+  // The anchor, as it is looked for: a line without it is left as it is. A case-insensitive
+  // anchor beyond ASCII cannot be told as texts.
+  EditTriggers triggers() const;
 
  private:
   std::string_view anchor_;

@@ -1,7 +1,5 @@
 #include "line_pipeline.h"
 
-#include "comment_stages.h"
-
 namespace htmlbatch {
 
 LinePipeline::LinePipeline(const ConversionOptions& options)
@@ -13,16 +11,22 @@ LinePipeline::LinePipeline(const ConversionOptions& options)
       replaceStage_(options),
       insertStage_(options) {}
 
-void LinePipeline::reset() {
-  uncommentState_ = 0;
-  stripState_ = 0;
-}
+void LinePipeline::reset() { states_ = CommentStates{}; }
 
 void LinePipeline::apply(std::string& line) {
-  if (restore_) restoreComments(line, options_.restoreKeyword, uncommentState_);
+  if (restore_) restoreComments(line, options_.restoreKeyword, states_.restore);
   if (replace_) replaceStage_.apply(line);
   if (insert_) insertStage_.apply(line);
-  if (remove_) removeComments(line, stripState_);
+  if (remove_) removeComments(line, states_.removal);
+}
+
+EditTriggers LinePipeline::triggers(const CommentStates& states) const {
+  EditTriggers all;
+  if (restore_) all.add(restoreTriggers(states.restore));
+  if (replace_) all.add(replaceStage_.triggers());
+  if (insert_) all.add(insertStage_.triggers());
+  if (remove_) all.add(removalTriggers(states.removal));
+  return all;
 }
 
 }  // namespace htmlbatch

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "comment_stages.h"
 #include "conversion_options.h"
+#include "edit_triggers.h"
 #include "insert_stage.h"
 #include "replace_stage.h"
 
@@ -17,15 +19,18 @@ class LinePipeline {
   // that can apply, the lower-cased anchor) is prepared here once.
   explicit LinePipeline(const ConversionOptions& options);
 
-  // Sets both comment states to "outside a comment".
+  // Sets both comment states to outside.
   void reset();
 
   // Runs the active stages on one decoded line (see internal_text.h), in place, each on the
   // result of the one before. A stage that is off leaves the line and its state alone.
   void apply(std::string& line);
 
-  int uncommentState() const { return uncommentState_; }
-  int stripState() const { return stripState_; }
+  // Where the two comment edits stand before the next line.
+  const CommentStates& commentStates() const { return states_; }
+
+  // What can make one of the active edits act on a line when the comment edits stand at states.
+  EditTriggers triggers(const CommentStates& states) const;
 
  private:
   const ConversionOptions& options_;
@@ -35,8 +40,7 @@ class LinePipeline {
   bool remove_;
   ReplaceStage replaceStage_;
   InsertStage insertStage_;
-  int uncommentState_ = 0;  // restore stage: 1 inside a comment opened on an earlier line
-  int stripState_ = 0;      // removal stage: 1 inside a comment opened on an earlier line
+  CommentStates states_;
 };
 
 }  // namespace htmlbatch

@@ -35,6 +35,13 @@ ReplaceStage::ReplaceStage(const ConversionOptions& options) {
   }
 }
 
+EditTriggers ReplaceStage::triggers() const {
+  EditTriggers triggers;
+  for (std::size_t i = 0; i < count_; ++i)
+    triggers.texts.push_back({std::string(pairs_[i].search)});
+  return triggers;
+}
+
 std::size_t ReplaceStage::find(std::string_view line, const Pair& pair) {
   const std::size_t n = pair.search.size();
   if (line.size() < n) return std::string_view::npos;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "conversion_options.h"
+#include "edit_triggers.h"
 
 namespace htmlbatch {
 
@@ -20,6 +21,9 @@ class ReplaceStage {
 
   // Applies every non-blank pair, in index order, to the line in place.
   void apply(std::string& line) const;
+
+  // The search texts of the non-blank pairs: a line without any of them is left as it is.
+  EditTriggers triggers() const;
 
  private:
   struct Pair {

@@ -1,62 +1,45 @@
 #include "unchanged_line_filter.h"
 
+#include <set>
 #include <string>
-
-#include "replace_stage.h"
+#include <utility>
 
 namespace htmlbatch {
 
-void UnchangedLineFilter::add(std::string_view text, TextCodec& codec, bool asciiCaseInsensitive) {
-  std::string encoded;
-  codec.encode(text, encoded);
-  // A text the file's encoding cannot hold never occurs in it; its character reference is a
-  // harmless stand-in.
-  if (!outside_.add(encoded, asciiCaseInsensitive)) usable_ = false;
-  if (!insideRestore_.add(encoded, asciiCaseInsensitive)) usable_ = false;
+std::size_t UnchangedLineFilter::indexOf(const CommentStates& states) {
+  return (states.restore == CommentState::kInside ? 2 : 0) +
+         (states.removal == CommentState::kInside ? 1 : 0);
 }
 
-UnchangedLineFilter::UnchangedLineFilter(const ConversionOptions& options, TextCodec& codec)
-    : restore_(options.restoreActive()), remove_(options.removeCommentContent) {
+UnchangedLineFilter::UnchangedLineFilter(const LinePipeline& pipeline, TextCodec& codec) {
   if (codec.unitSize() != 1 || !codec.asciiTransparent()) {
     usable_ = false;
     return;
   }
-  // Both comment edits start at "<!--"; inside a comment the restore edit looks for "-->", and the
-  // removal edit changes every line.
-  if (restore_ || remove_) outside_.add("<!--");
-  if (restore_) {
-    insideRestore_.add("-->");
-    if (remove_) insideRestore_.add("<!--");
-  }
-  if (options.replaceEnabled) {
-    for (const ReplacePair& pair : options.replacePairs) {
-      if (!isBlankSearch(pair.search)) add(pair.search, codec);
-    }
-  }
-  if (options.insertActive()) {
-    const std::string_view anchor = options.anchor;
-    if (options.anchorCaseSensitive) {
-      add(anchor, codec);
-    } else {
-      for (char c : anchor) {
-        if (static_cast<unsigned char>(c) >= 0x80) usable_ = false;
-      }
-      add(anchor, codec, true);
-      // The two characters beyond ASCII that lower-case to ASCII letters may stand for one.
-      for (char c : anchor) {
-        if (c == 'k' || c == 'K') add("\u212A", codec);
-        if (c == 'i' || c == 'I') add("\u0130", codec);
+  for (const CommentState restore : {CommentState::kOutside, CommentState::kInside}) {
+    for (const CommentState removal : {CommentState::kOutside, CommentState::kInside}) {
+      const CommentStates states{restore, removal};
+      const EditTriggers triggers = pipeline.triggers(states);
+      ForStates& set = sets_[indexOf(states)];
+      if (!triggers.listable) usable_ = false;
+      set.everyLine = triggers.everyLine;
+      std::set<std::pair<std::string, bool>> added;  // two edits may look for the same text
+      for (const Trigger& trigger : triggers.texts) {
+        std::string encoded;
+        codec.encode(trigger.text, encoded);
+        if (!added.insert({encoded, trigger.asciiCaseInsensitive}).second) continue;
+        // A text the file's encoding cannot hold never occurs in it; its character reference is
+        // a harmless stand-in.
+        if (!set.texts.add(encoded, trigger.asciiCaseInsensitive)) usable_ = false;
       }
     }
   }
 }
 
-bool UnchangedLineFilter::unchanged(std::string_view bytes, int uncommentState,
-                                    int stripState) const {
+bool UnchangedLineFilter::unchanged(std::string_view bytes, const CommentStates& states) const {
   if (!usable_) return false;
-  if (remove_ && stripState == 1) return false;
-  const NeedleSet& set = (restore_ && uncommentState == 1) ? insideRestore_ : outside_;
-  return !set.occursIn(bytes);
+  const ForStates& set = sets_[indexOf(states)];
+  return !set.everyLine && !set.texts.occursIn(bytes);
 }
 
 }  // namespace htmlbatch

@@ -1,7 +1,9 @@
 // UnchangedLineFilter looks at a line's undecoded bytes and tells when no edit of the run can
 // change it, so the line goes to the output as it came, without being decoded and encoded again.
 // Most lines of a page hold none of the texts an edit looks for ("<!--", the anchor, the search
-// texts), and one pass over the bytes is far cheaper than the whole pipeline.
+// texts), and one pass over the bytes is far cheaper than the whole pipeline. What each edit looks
+// for is the edit's own word (LinePipeline::triggers); the filter only encodes those texts and
+// looks for them.
 //
 // It is exact, not a guess: every decoded character encodes back to the very bytes it came from
 // (see text_codec.h), so a text can only occur in the decoded line when its encoded form occurs
@@ -9,9 +11,10 @@
 // written with, for a passed line as for an edited one.
 #pragma once
 
+#include <array>
 #include <string_view>
 
-#include "conversion_options.h"
+#include "line_pipeline.h"
 #include "needle_set.h"
 #include "text_codec.h"
 
@@ -19,24 +22,27 @@ namespace htmlbatch {
 
 class UnchangedLineFilter {
  public:
-  UnchangedLineFilter(const ConversionOptions& options, TextCodec& codec);
+  // Prepares the texts of the pipeline's active edits in codec's encoding, for each of the states
+  // the comment edits can be in.
+  UnchangedLineFilter(const LinePipeline& pipeline, TextCodec& codec);
 
   // False when the filter cannot judge lines of this codec (UTF-16, or a character set that is
-  // not ASCII-transparent), or when the anchor is searched regardless of case and holds a
-  // character beyond ASCII.
+  // not ASCII-transparent), or when an edit cannot tell its triggers as texts.
   bool usable() const { return usable_; }
 
-  // True when no edit can change the line, given the two comment states of the pipeline.
-  bool unchanged(std::string_view bytes, int uncommentState, int stripState) const;
+  // True when no edit can change the line, given where the comment edits stand.
+  bool unchanged(std::string_view bytes, const CommentStates& states) const;
 
  private:
-  void add(std::string_view text, TextCodec& codec, bool asciiCaseInsensitive = false);
+  // What to look for with the comment edits in one of their four combined states.
+  struct ForStates {
+    bool everyLine = false;  // some edit may change any line: nothing passes
+    NeedleSet texts;
+  };
+  static std::size_t indexOf(const CommentStates& states);
 
   bool usable_ = true;
-  bool restore_;
-  bool remove_;
-  NeedleSet outside_;        // texts that matter while no comment is open
-  NeedleSet insideRestore_;  // texts that matter while the restore edit is inside a comment
+  std::array<ForStates, 4> sets_;
 };
 
 }  // namespace htmlbatch

@@ -57,14 +57,14 @@ TEST(RemoveCommentsTest, DeletesCommentsWithTheirContent) {
       {"marker split by a line feed is no marker", 0, {{"a<!-\n-b", "a<!-\n-b", 0}}},
   };
   for (const Case& c : cases) {
-    int state = c.startState;
+    auto state = static_cast<CommentState>(c.startState);
     int lineNo = 0;
     for (const Step& step : c.steps) {
       ++lineNo;
       std::string line = step.in;
       removeComments(line, state);
       EXPECT_EQ(line, step.out) << c.what << ", line " << lineNo;
-      EXPECT_EQ(state, step.state) << c.what << ", line " << lineNo;
+      EXPECT_EQ(static_cast<int>(state), step.state) << c.what << ", line " << lineNo;
     }
   }
 }
@@ -104,14 +104,14 @@ TEST(RestoreCommentsTest, DeletesMarkersOfCommentsHoldingTheKeyword) {
        {{raw(0xA4) + "<!--KEY" + raw(0xB8) + "-->", raw(0xA4) + "KEY" + raw(0xB8), 0}}},
   };
   for (const Case& c : cases) {
-    int state = c.startState;
+    auto state = static_cast<CommentState>(c.startState);
     int lineNo = 0;
     for (const Step& step : c.steps) {
       ++lineNo;
       std::string line = step.in;
       restoreComments(line, "KEY", state);
       EXPECT_EQ(line, step.out) << c.what << ", line " << lineNo;
-      EXPECT_EQ(state, step.state) << c.what << ", line " << lineNo;
+      EXPECT_EQ(static_cast<int>(state), step.state) << c.what << ", line " << lineNo;
     }
   }
 }
@@ -119,11 +119,11 @@ TEST(RestoreCommentsTest, DeletesMarkersOfCommentsHoldingTheKeyword) {
 TEST(RestoreCommentsTest, KeywordMaySpanTheMarker) {
   // The keyword is looked for before the marker goes, so a keyword that holds marker characters
   // is found in the line as it came.
-  int state = 0;
+  CommentState state = CommentState::kOutside;
   std::string line = "a<!--b-->";
   restoreComments(line, "a<!", state);
   EXPECT_EQ(line, "ab");
-  EXPECT_EQ(state, 0);
+  EXPECT_EQ(state, CommentState::kOutside);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 namespace htmlbatch {
 namespace {
 
+// The comment edits' states as the plain model counts them: 0 outside, 1 inside.
+int restoreState(const LinePipeline& p) { return static_cast<int>(p.commentStates().restore); }
+int removalState(const LinePipeline& p) { return static_cast<int>(p.commentStates().removal); }
+
 std::vector<std::string> runLines(LinePipeline& pipeline, std::vector<std::string> lines) {
   for (std::string& line : lines) pipeline.apply(line);
   return lines;
@@ -106,25 +110,25 @@ TEST(LinePipelineTest, CommentStatesFollowTheLinesAndResetPerFile) {
   options.restoreKeyword = "KEY";
   options.removeCommentContent = true;
   LinePipeline pipeline(options);
-  EXPECT_EQ(pipeline.uncommentState(), 0);
-  EXPECT_EQ(pipeline.stripState(), 0);
+  EXPECT_EQ(restoreState(pipeline), 0);
+  EXPECT_EQ(removalState(pipeline), 0);
 
   // The restore stage opens first; removal sees the marker gone and stays out.
   std::string line = "<!-- KEY";
   pipeline.apply(line);
   EXPECT_EQ(line, " KEY");
-  EXPECT_EQ(pipeline.uncommentState(), 1);
-  EXPECT_EQ(pipeline.stripState(), 0);
+  EXPECT_EQ(restoreState(pipeline), 1);
+  EXPECT_EQ(removalState(pipeline), 0);
 
   line = "a <!-- b";
   pipeline.apply(line);
   EXPECT_EQ(line, "a ");
-  EXPECT_EQ(pipeline.uncommentState(), 1);
-  EXPECT_EQ(pipeline.stripState(), 1);
+  EXPECT_EQ(restoreState(pipeline), 1);
+  EXPECT_EQ(removalState(pipeline), 1);
 
   pipeline.reset();
-  EXPECT_EQ(pipeline.uncommentState(), 0);
-  EXPECT_EQ(pipeline.stripState(), 0);
+  EXPECT_EQ(restoreState(pipeline), 0);
+  EXPECT_EQ(removalState(pipeline), 0);
 
   // After the reset the next file starts outside any comment.
   line = "text -->";
@@ -139,8 +143,8 @@ TEST(LinePipelineTest, AStageThatIsOffKeepsItsStateAtZero) {
   std::string line = "<!-- KEY";
   pipeline.apply(line);
   EXPECT_EQ(line, "<!-- KEY");
-  EXPECT_EQ(pipeline.uncommentState(), 0);
-  EXPECT_EQ(pipeline.stripState(), 0);
+  EXPECT_EQ(restoreState(pipeline), 0);
+  EXPECT_EQ(removalState(pipeline), 0);
 }
 
 // The pipeline against the plain model of tests/support/naive_pipeline.h on random lines.
@@ -219,9 +223,9 @@ TEST(LinePipelineTest, AgreesWithAPlainModelOnRandomLines) {
       const std::string expected = model.apply(in);
       ++compared;
       ASSERT_EQ(line, expected) << "line " << i << " '" << in << "' with " << describe(o);
-      ASSERT_EQ(pipeline.uncommentState(), model.uncommentState)
+      ASSERT_EQ(restoreState(pipeline), model.uncommentState)
           << "line " << i << " '" << in << "' with " << describe(o);
-      ASSERT_EQ(pipeline.stripState(), model.stripState)
+      ASSERT_EQ(removalState(pipeline), model.stripState)
           << "line " << i << " '" << in << "' with " << describe(o);
     }
   }

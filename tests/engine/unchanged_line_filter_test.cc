@@ -41,26 +41,33 @@ TEST(UnchangedLineFilterTest, PassesOnlyLinesThatHoldNothingAnEditLooksFor) {
       {"</\xE2\x84\xAA", 0, 0, true},  // a Kelvin sign, but the anchor holds no k
   };
   ConversionOptions o = allEdits();
+  const LinePipeline pipeline(o);
   auto utf8 = makeCodec("UTF-8");
-  UnchangedLineFilter filter(o, *utf8);
+  UnchangedLineFilter filter(pipeline, *utf8);
   ASSERT_TRUE(filter.usable());
   for (const auto& c : cases) {
-    EXPECT_EQ(filter.unchanged(c.line, c.uncommentState, c.stripState), c.unchanged) << c.line;
+    const CommentStates states{static_cast<CommentState>(c.uncommentState),
+                               static_cast<CommentState>(c.stripState)};
+    EXPECT_EQ(filter.unchanged(c.line, states), c.unchanged) << c.line;
   }
   // In a Big5 file the search texts are looked for in their Big5 form.
   auto big5 = makeCodec("CP950");
-  UnchangedLineFilter big5Filter(o, *big5);
-  EXPECT_FALSE(big5Filter.unchanged("<p>\xA4\xA4\xA4\xE5</p>", 0, 0));         // 中文
-  EXPECT_TRUE(big5Filter.unchanged("<p>\xE4\xB8\xAD\xE6\x96\x87</p>", 0, 0));  // not Big5 中文
+  UnchangedLineFilter big5Filter(pipeline, *big5);
+  EXPECT_FALSE(big5Filter.unchanged("<p>\xA4\xA4\xA4\xE5</p>", {}));         // 中文
+  EXPECT_TRUE(big5Filter.unchanged("<p>\xE4\xB8\xAD\xE6\x96\x87</p>", {}));  // not Big5 中文
 }
 
 TEST(UnchangedLineFilterTest, NotUsedWhereBytesCannotBeJudged) {
   ConversionOptions o = allEdits();
-  EXPECT_FALSE(UnchangedLineFilter(o, *makeCodec("UTF-16LE")).usable());
+  auto usableWith = [&o](const char* encoding) {
+    const LinePipeline pipeline(o);
+    return UnchangedLineFilter(pipeline, *makeCodec(encoding)).usable();
+  };
+  EXPECT_FALSE(usableWith("UTF-16LE"));
   o.anchor = "</bÖdy>";  // case-insensitive search for a character beyond ASCII
-  EXPECT_FALSE(UnchangedLineFilter(o, *makeCodec("UTF-8")).usable());
+  EXPECT_FALSE(usableWith("UTF-8"));
   o.anchorCaseSensitive = true;
-  EXPECT_TRUE(UnchangedLineFilter(o, *makeCodec("UTF-8")).usable());
+  EXPECT_TRUE(usableWith("UTF-8"));
 }
 
 // The filter must never pass a line that the pipeline would change or that would move a comment
@@ -89,9 +96,9 @@ TEST(UnchangedLineFilterTest, APassedLineIsOneThePipelineLeavesAlone) {
       o.insertBefore = random() % 2;
       o.insertAfter = !o.insertBefore && random() % 2;
       o.anchorCaseSensitive = random() % 2;
-      UnchangedLineFilter filter(o, *codec);
-      if (!filter.usable()) continue;
       LinePipeline pipeline(o);
+      UnchangedLineFilter filter(pipeline, *codec);
+      if (!filter.usable()) continue;
       for (int lineNumber = 0; lineNumber < 6; ++lineNumber) {
         std::string text;
         for (int k = random() % 8; k > 0; --k) text += pick(pieces);
@@ -99,14 +106,14 @@ TEST(UnchangedLineFilterTest, APassedLineIsOneThePipelineLeavesAlone) {
         codec->encode(text, bytes);
         std::string decoded;
         ASSERT_TRUE(codec->decode(bytes, decoded));
-        const int u = pipeline.uncommentState(), s = pipeline.stripState();
-        const bool passed = filter.unchanged(bytes, u, s);
+        const CommentStates before = pipeline.commentStates();
+        const bool passed = filter.unchanged(bytes, before);
         std::string line = decoded;
         pipeline.apply(line);
         if (passed) {
           EXPECT_EQ(line, decoded) << encoding << " line " << text;
-          EXPECT_EQ(pipeline.uncommentState(), u) << text;
-          EXPECT_EQ(pipeline.stripState(), s) << text;
+          EXPECT_EQ(pipeline.commentStates().restore, before.restore) << text;
+          EXPECT_EQ(pipeline.commentStates().removal, before.removal) << text;
         }
       }
     }
