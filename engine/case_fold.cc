@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+#include "internal_text.h"
+#include "utf8_text.h"
+
 namespace htmlbatch {
 namespace {
 
@@ -23,37 +26,15 @@ char32_t decodeAt(std::string_view s, std::size_t& i, char32_t noChar) {
     ++i;
     return b0;
   }
-  std::size_t len;
-  char32_t cp;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    cp = b0 & 0x07;
-  } else {
-    ++i;
-    return noChar;
+  if (utf8SequenceLength(s, i) > 0) {
+    std::size_t length = 0;
+    const char32_t cp = readCodePoint(s, i, &length);
+    i += length;
+    return cp;
   }
-  if (i + len > s.size()) {
-    ++i;
-    return noChar;
-  }
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return noChar;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += len;
-  const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return noChar;
-  return cp;
+  unsigned char byte;
+  i += isRawByteUnit(s, i, &byte) ? 3 : 1;
+  return noChar;
 }
 
 locale_t utf8Locale() {

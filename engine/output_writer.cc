@@ -6,6 +6,14 @@
 namespace htmlbatch {
 namespace {
 
+// The joined form's piece of a line: the line without the spaces (code 32) at either end. Tabs and
+// other blanks stay. Works alike on decoded text and on the bytes of an ASCII-transparent codec.
+std::string_view trimSpaces(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
 // Long lines are encoded in slices of about this size, cut at a character boundary, so the buffer
 // stays small whatever the line's length.
 constexpr std::size_t kSlice = 64 * 1024;
@@ -89,10 +97,8 @@ void OutputWriter::write(std::string_view line, LineEnd end) {
     encode(line);
     buffer_ += terminator(end);
   } else {
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first != std::string_view::npos) {
-      const std::size_t last = line.find_last_not_of(' ');
-      encode(line.substr(first, last - first + 1));
+    if (const std::string_view piece = trimSpaces(line); !piece.empty()) {
+      encode(piece);
       buffer_ += space_;
     }
   }
@@ -105,10 +111,8 @@ void OutputWriter::writeEncoded(std::string_view bytes, LineEnd end) {
     buffer_ += terminator(end);
     if (end != LineEnd::kNone) lastEnd_ = end;
   } else {
-    const std::size_t first = bytes.find_first_not_of(' ');
-    if (first != std::string_view::npos) {
-      const std::size_t last = bytes.find_last_not_of(' ');
-      buffer_.append(bytes.substr(first, last - first + 1));
+    if (const std::string_view piece = trimSpaces(bytes); !piece.empty()) {
+      buffer_.append(piece);
       buffer_ += space_;
     }
   }

@@ -1,6 +1,7 @@
-#include "text_codec.h"
-
+// makeCodec (declared with the TextCodec interface) builds the codecs: the one unit that knows
+// every implementation, so the interface itself depends on none of them.
 #include "legacy_codec.h"
+#include "text_codec.h"
 #include "unicode_codecs.h"
 
 namespace htmlbatch {
