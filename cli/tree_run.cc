@@ -1,6 +1,6 @@
 #include "tree_run.h"
 
-#include <sys/stat.h>
+#include "file_listing.h"
 
 namespace htmlbatch {
 namespace {
@@ -49,13 +49,8 @@ bool runTree(BatchRun& batch, const ConversionOptions& options, const std::files
 
 std::uint64_t treeBytes(const std::filesystem::path& top, const std::vector<TreeFolder>& tree) {
   std::uint64_t bytes = 0;
-  for (const TreeFolder& folder : tree) {
-    const std::string path = treeFolderPath(top, folder);
-    for (const auto& name : folder.names) {
-      struct stat st;
-      if (::stat((path + "/" + name.native()).c_str(), &st) == 0) bytes += st.st_size;
-    }
-  }
+  for (const TreeFolder& folder : tree)
+    bytes += listedBytes(treeFolderPath(top, folder), folder.names);
   return bytes;
 }
 

@@ -1,5 +1,7 @@
 #include "file_listing.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -140,6 +142,17 @@ std::vector<std::filesystem::path> listSubfoldersNotLinked(const std::filesystem
         return std::filesystem::is_directory(s);
       },
       false);
+}
+
+std::uint64_t listedBytes(const std::filesystem::path& folder,
+                          const std::vector<std::filesystem::path>& names) {
+  std::uint64_t bytes = 0;
+  for (const auto& name : names) {
+    struct stat st;
+    const std::string path = folder.native() + "/" + name.native();
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes += st.st_size;
+  }
+  return bytes;
 }
 
 }  // namespace htmlbatch

@@ -1,13 +1,13 @@
 #include "run_command.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <exception>
 #include <system_error>
 #include <utility>
+
+#include "file_listing.h"
 
 namespace htmlbatch {
 
@@ -74,13 +74,7 @@ void RunCommand::stop() { stop_ = true; }
 void RunCommand::work() {
   // The sizes only measure the progress, so they are read from the disk directly and the run's
   // own file operations stay exactly those of the engine.
-  std::uint64_t total = 0;
-  for (const fs::path& name : names_) {
-    if (stop_) break;
-    struct stat st;
-    const std::string path = folder_.native() + "/" + name.native();
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) total += st.st_size;
-  }
+  const std::uint64_t total = listedBytes(folder_, names_);
   post([this, total] { emit sized(total); });
 
   Relay relay(*this);

@@ -3,6 +3,7 @@
 // these calls, so every front end converts exactly the names the window would show.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -41,5 +42,10 @@ std::vector<std::filesystem::path> listSubfolders(const std::filesystem::path& f
 // folder themselves.
 std::vector<std::filesystem::path> listSubfoldersNotLinked(const std::filesystem::path& folder,
                                                            std::error_code& error);
+
+// The sizes of the regular files names (plain names in folder) added up; a name that cannot be
+// read counts nothing. What a run's progress is measured against.
+std::uint64_t listedBytes(const std::filesystem::path& folder,
+                          const std::vector<std::filesystem::path>& names);
 
 }  // namespace htmlbatch
