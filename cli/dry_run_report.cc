@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "line_diff.h"
-#include "system_error.h"
 
 namespace htmlbatch {
 namespace {
@@ -27,39 +26,36 @@ DiffStyle terminalDiffStyle() {
   return style;
 }
 
-DryRunReport::DryRunReport(ConsoleReport& console, FileSystem& fileSystem, std::string top,
-                           std::string outputFolderName, std::FILE* lines, std::FILE* diffs,
-                           DiffStyle style)
+DryRunReport::DryRunReport(ConsoleReport& console, std::string outputFolderName, std::FILE* lines,
+                           std::FILE* diffs, DiffStyle style)
     : console_(console),
-      fileSystem_(fileSystem),
-      top_(std::move(top)),
       outputFolderName_(std::move(outputFolderName)),
       lines_(lines),
       diffs_(diffs),
       style_(std::move(style)) {}
 
 DryRunFileSystem::OutputSink DryRunReport::outputSink() {
-  return [this](const std::string& path, std::string bytes) {
+  return [this](const std::string& path, std::string source, std::string output) {
     std::lock_guard lock(mutex_);
-    outputs_[fileNameOf(path)] = std::move(bytes);
+    outputs_[fileNameOf(path)] = {std::move(source), std::move(output)};
   };
 }
 
 void DryRunReport::fileDone(const FileReport& report) {
-  std::string output;
-  bool made = false;
+  Made made;
+  bool named = false;
   {
     std::lock_guard lock(mutex_);
     const auto it = outputs_.find(report.name.filename().native());
     if (it != outputs_.end()) {
-      made = true;
-      output = std::move(it->second);
+      named = true;
+      made = std::move(it->second);
       outputs_.erase(it);
     }
   }
   std::string line = printableName(report.name.native()) + ": ";
-  if (report.outcome == FileOutcome::kConverted && made) {
-    line += compare(report, output);
+  if (report.outcome == FileOutcome::kConverted && named) {
+    line += compare(report, made.source, made.output);
   } else {
     line += describe(report.outcome);
     if (!report.detail.empty()) line += " (" + report.detail + ")";
@@ -68,11 +64,8 @@ void DryRunReport::fileDone(const FileReport& report) {
   console_.printLine(lines_, line);
 }
 
-std::string DryRunReport::compare(const FileReport& report, const std::string& output) {
-  std::string source;
-  if (const int err = readWholeFile(fileSystem_, top_ + "/" + report.name.native(), &source)) {
-    return "differs (the source cannot be read again: " + systemErrorText(err) + ")";
-  }
+std::string DryRunReport::compare(const FileReport& report, const std::string& source,
+                                  const std::string& output) {
   if (source == output) {
     console_.countUnchanged();
     return "unchanged";

@@ -23,11 +23,11 @@ DiffStyle terminalDiffStyle();
 
 class DryRunReport : public RunObserver {
  public:
-  // Sources are read again through fileSystem (the real disk) to be compared with their outputs;
-  // top is FOLDER and outputFolderName the output folder's name, as file-system bytes. lines
-  // receives the lines, diffs (when not null) the diffs. Everything given must outlive the report.
-  DryRunReport(ConsoleReport& console, FileSystem& fileSystem, std::string top,
-               std::string outputFolderName, std::FILE* lines, std::FILE* diffs, DiffStyle style);
+  // Each output is compared with its source as the run read it (both come through outputSink());
+  // outputFolderName is the output folder's name, as file-system bytes. lines receives the lines,
+  // diffs (when not null) the diffs. Everything given must outlive the report.
+  DryRunReport(ConsoleReport& console, std::string outputFolderName, std::FILE* lines,
+               std::FILE* diffs, DiffStyle style);
 
   // Where a DryRunFileSystem hands each output it would write.
   DryRunFileSystem::OutputSink outputSink();
@@ -38,18 +38,22 @@ class DryRunReport : public RunObserver {
 
  private:
   // Compares a converted name's output with its source: the verdict for its line.
-  std::string compare(const FileReport& report, const std::string& output);
+  std::string compare(const FileReport& report, const std::string& source,
+                      const std::string& output);
   TextCodec& codec(const std::string& encoding);
 
   ConsoleReport& console_;
-  FileSystem& fileSystem_;
-  std::string top_;
   std::string outputFolderName_;
   std::FILE* lines_;
   std::FILE* diffs_;
   DiffStyle style_;
-  std::mutex mutex_;                            // guards outputs_
-  std::map<std::string, std::string> outputs_;  // by file name, until the name's report comes
+  // An output the run would write, with the source it was made from.
+  struct Made {
+    std::string source;
+    std::string output;
+  };
+  std::mutex mutex_;                     // guards outputs_
+  std::map<std::string, Made> outputs_;  // by file name, until the name's report comes
   std::map<std::string, std::unique_ptr<TextCodec>> codecs_;
 };
 

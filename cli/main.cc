@@ -25,9 +25,8 @@ bool dryRun(const CliArguments& args, const EncodingPolicy& policy,
   const bool colour = args.diff && (args.color == ColorChoice::kAlways ||
                                     (args.color == ColorChoice::kAuto && ::isatty(STDOUT_FILENO)));
   console.leaveNamesUnsaid();
-  DryRunReport report(console, defaultFileSystem(), args.folder, outputFolderName,
-                      args.diff ? stderr : stdout, args.diff ? stdout : nullptr,
-                      colour ? terminalDiffStyle() : DiffStyle{});
+  DryRunReport report(console, outputFolderName, args.diff ? stderr : stdout,
+                      args.diff ? stdout : nullptr, colour ? terminalDiffStyle() : DiffStyle{});
   DryRunFileSystem fileSystem(defaultFileSystem(), report.outputSink());
   // One job: each file's lines and diff are printed as it is done, in list order.
   BatchRun batch(policy, fileSystem, 1);

@@ -15,6 +15,8 @@ std::string withoutTrailingSlashes(std::string path) {
   return path;
 }
 
+std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 std::string parentOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -77,7 +79,10 @@ int DryRunFileSystem::identifyPath(const std::string& path, FileIdentity* identi
 }
 
 int DryRunFileSystem::openSource(const std::string& path, FileHandle* source) {
-  return inner_.openSource(path, source);
+  if (const int err = inner_.openSource(path, source)) return err;
+  std::lock_guard lock(mutex_);
+  readings_[source->fd] = Reading{fileNameOf(path), {}};
+  return 0;
 }
 
 int DryRunFileSystem::identify(const FileHandle& file, FileIdentity* identity) {
@@ -93,7 +98,17 @@ int DryRunFileSystem::identify(const FileHandle& file, FileIdentity* identity) {
 
 long DryRunFileSystem::read(const FileHandle& source, char* buffer, std::size_t size,
                             std::uint64_t offset) {
-  return inner_.read(source, buffer, size, offset);
+  const long got = inner_.read(source, buffer, size, offset);
+  if (got > 0) {
+    // Kept as read, so the report compares the output with exactly the bytes it was made from.
+    std::lock_guard lock(mutex_);
+    std::string& bytes = readings_[source.fd].bytes;
+    const std::size_t end = static_cast<std::size_t>(offset) + static_cast<std::size_t>(got);
+    if (bytes.size() < end) bytes.resize(end);
+    bytes.replace(static_cast<std::size_t>(offset), static_cast<std::size_t>(got), buffer,
+                  static_cast<std::size_t>(got));
+  }
+  return got;
 }
 
 int DryRunFileSystem::createOutput(const std::string& folder, FileHandle* output) {
@@ -115,13 +130,20 @@ long DryRunFileSystem::write(const FileHandle& output, const char* data, std::si
 }
 
 int DryRunFileSystem::close(FileHandle* file) {
-  if (!file->output) return inner_.close(file);
+  if (!file->output) {
+    {
+      std::lock_guard lock(mutex_);
+      readings_.erase(file->fd);
+    }
+    return inner_.close(file);
+  }
   file->closed = true;
   return 0;
 }
 
 int DryRunFileSystem::nameOutput(FileHandle* output, const std::string& path, int /*permissions*/) {
   std::string bytes;
+  std::string source;
   {
     std::lock_guard lock(mutex_);
     const auto it = outputs_.find(output->fd);
@@ -130,8 +152,14 @@ int DryRunFileSystem::nameOutput(FileHandle* output, const std::string& path, in
     if (!known) return EBADF;
     bytes = std::move(it->second);
     outputs_.erase(it);
+    // The run names an output while its source is still open; one folder at a time holds no two
+    // sources of one file name.
+    const std::string name = fileNameOf(path);
+    for (auto& [fd, reading] : readings_) {
+      if (reading.name == name) source = std::move(reading.bytes);
+    }
   }
-  sink_(path, std::move(bytes));
+  sink_(path, std::move(source), std::move(bytes));
   return 0;
 }
 
@@ -140,30 +168,6 @@ void DryRunFileSystem::discardOutput(FileHandle* output) {
   std::lock_guard lock(mutex_);
   outputs_.erase(output->fd);
   *output = FileHandle{};
-}
-
-int readWholeFile(FileSystem& fileSystem, const std::string& path, std::string* bytes) {
-  FileHandle source;
-  if (const int err = fileSystem.openSource(path, &source)) return err;
-  bytes->clear();
-  FileIdentity identity;
-  // Room for the whole file and one byte more, so its end is seen without growing the buffer.
-  if (fileSystem.identify(source, &identity) == 0) bytes->reserve(identity.size + 1);
-  int err = 0;
-  for (;;) {
-    const std::size_t had = bytes->size();
-    const std::size_t room = bytes->capacity() - had;
-    const std::size_t chunk = room > 0 ? room : 64 * 1024;
-    bytes->resize(had + chunk);
-    const long got = fileSystem.read(source, bytes->data() + had, chunk, had);
-    bytes->resize(had + (got > 0 ? static_cast<std::size_t>(got) : 0));
-    if (got <= 0) {
-      err = got < 0 ? static_cast<int>(-got) : 0;
-      break;
-    }
-  }
-  fileSystem.close(&source);
-  return err;
 }
 
 }  // namespace htmlbatch

@@ -56,4 +56,5 @@ echo "$((${#cases[@]} - failures)) of ${#cases[@]} start folders as expected"
 [ "$failures" -eq 0 ]
 INSIDE
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$scratch/inside.sh" "$program" "$scratch"
+# Its own range of display numbers: a server of the X11 test before may still be going away.
+xvfb-run -a -n 120 -s "-screen 0 800x600x24" bash "$scratch/inside.sh" "$program" "$scratch"

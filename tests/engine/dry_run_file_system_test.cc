@@ -24,7 +24,9 @@ using testing::writeFile;
 struct Outputs {
   std::map<std::string, std::string> byPath;
   DryRunFileSystem::OutputSink sink() {
-    return [this](const std::string& path, std::string bytes) { byPath[path] = std::move(bytes); };
+    return [this](const std::string& path, std::string /*source*/, std::string bytes) {
+      byPath[path] = std::move(bytes);
+    };
   }
 };
 

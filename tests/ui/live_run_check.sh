@@ -13,5 +13,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/x11_leaks.supp"
 # The X11 platform, even when the tests around run on the offscreen one.
 HTMLBATCH_SHOT_DIR=$shots QT_QPA_PLATFORM=xcb \
-  xvfb-run -a -s "-screen 0 1024x768x24" "$program"
+  # Its own range of display numbers: a server of the X11 test before may still be going away.
+  xvfb-run -a -n 110 -s "-screen 0 1024x768x24" "$program"
 echo "screenshots in $shots: progress_dialog.png, report.png"

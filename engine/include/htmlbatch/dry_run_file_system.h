@@ -1,8 +1,9 @@
 // A file system for a dry run: sources are read through another file system (the real disk), but
 // nothing is ever created, written, renamed or removed there. Making a folder only says what
 // making it would give; an output is kept in memory, and naming it hands its bytes to a sink
-// instead of writing them. So a batch run over it makes every check and every decision of a real
-// run, and the sink sees each output the real run would write, while the disk stays as it was.
+// instead of writing them, together with the source's bytes as the run read them. So a batch run
+// over it makes every check and every decision of a real run, and the sink sees each output the
+// real run would write beside its source, with no second read, while the disk stays as it was.
 #pragma once
 
 #include <functional>
@@ -16,8 +17,10 @@ namespace htmlbatch {
 
 class DryRunFileSystem : public FileSystem {
  public:
-  // Receives the whole output that would be named path. Called on the thread that runs the batch.
-  using OutputSink = std::function<void(const std::string& path, std::string bytes)>;
+  // Receives the whole output that would be named path, and the bytes of its source (the open
+  // source of the same file name) as the run read them. Called on the thread that runs the batch.
+  using OutputSink =
+      std::function<void(const std::string& path, std::string source, std::string output)>;
 
   // inner and sink must outlive this file system.
   DryRunFileSystem(FileSystem& inner, OutputSink sink);
@@ -36,7 +39,8 @@ class DryRunFileSystem : public FileSystem {
   int createOutput(const std::string& folder, FileHandle* output) override;
   long write(const FileHandle& output, const char* data, std::size_t size) override;
   int close(FileHandle* file) override;
-  // Hands the output's bytes to the sink; nothing is renamed and permissions are not given.
+  // Hands the output's bytes and its source's to the sink; nothing is renamed and permissions are
+  // not given.
   int nameOutput(FileHandle* output, const std::string& path, int permissions) override;
   void discardOutput(FileHandle* output) override;
 
@@ -51,10 +55,12 @@ class DryRunFileSystem : public FileSystem {
   std::map<std::string, ino_t> madeFolders_;  // folders a real run would have made by now
   std::map<int, std::string> outputs_;
   int nextOutput_ = 0;
+  // What each open source's reads gave, by descriptor: its file name and its bytes so far.
+  struct Reading {
+    std::string name;
+    std::string bytes;
+  };
+  std::map<int, Reading> readings_;
 };
-
-// Reads the whole file at path through fileSystem into bytes (to compare an output of a dry run
-// with its source). Returns 0 or an errno value.
-int readWholeFile(FileSystem& fileSystem, const std::string& path, std::string* bytes);
 
 }  // namespace htmlbatch
