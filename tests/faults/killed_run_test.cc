@@ -47,11 +47,15 @@ class RunningCli {
     if (err_ >= 0) ::close(err_);
   }
 
-  // Reads standard error until it holds text, or the program ends; false when it never came.
-  bool waitForText(const std::string& text) {
+  // Waits until path exists (looking every millisecond), or the program ends; false when it
+  // never came. Standard error is not read meanwhile: a pipe holds far more than a run writes.
+  bool waitForFile(const std::filesystem::path& path) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (errorText.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline || !readSome(1000)) return false;
+    while (!std::filesystem::exists(path)) {
+      if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, &status_, WNOHANG) != 0) {
+        return false;
+      }
+      ::usleep(1000);
     }
     return true;
   }
@@ -99,8 +103,9 @@ TEST(KilledRunTest, OnlyWholeOutputsRemainWhenARunIsKilledOrStoppedInALargeFile)
     big.shrink_to_fit();
 
     RunningCli cli({"--progress", "--replace", "<cat>", "<dog>", site.site().native()});
-    // The first file is done and the large one is being read.
-    ASSERT_TRUE(cli.waitForText("1/2 files")) << cli.errorText;
+    // The small page's output is there, so the large one is being read: a run reads hundreds of
+    // megabytes a second, so the signal goes at once rather than at the first progress line.
+    ASSERT_TRUE(cli.waitForFile(site.site() / "1" / "a.htm"));
     cli.signal(number);
     const int status = cli.wait();
 
