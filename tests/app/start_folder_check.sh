@@ -21,7 +21,8 @@ printf 'x\r\n' > "$scratch/site/page.htm"
 # titled as wanted is mapped (or the program ends), compare standard error, end the program.
 cat > "$scratch/inside.sh" <<'INSIDE'
 set -u
-program=$1; scratch=$2
+program=$1; scratch=$2; waitForX11=$3
+"$waitForX11" || exit 1
 here="$scratch/here"
 # argument | title wanted | standard error wanted
 cases=(
@@ -57,4 +58,5 @@ echo "$((${#cases[@]} - failures)) of ${#cases[@]} start folders as expected"
 INSIDE
 
 # Its own range of display numbers: a server of the X11 test before may still be going away.
-xvfb-run -a -n 120 -s "-screen 0 800x600x24" bash "$scratch/inside.sh" "$program" "$scratch"
+xvfb-run -a -n 120 -s "-screen 0 800x600x24" bash "$scratch/inside.sh" "$program" "$scratch" \
+  "$(cd "$(dirname "$0")" && pwd)/../support/wait_for_x11.sh"

@@ -11,8 +11,9 @@ mkdir -p "$shots"
 # In a sanitizer build, what the system's libraries keep until exit is not reported as a leak.
 here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/x11_leaks.supp"
-# The X11 platform, even when the tests around run on the offscreen one.
+# The X11 platform, even when the tests around run on the offscreen one. Its own range of display
+# numbers: a server of the X11 test before may still be going away.
 HTMLBATCH_SHOT_DIR=$shots QT_QPA_PLATFORM=xcb \
-  # Its own range of display numbers: a server of the X11 test before may still be going away.
-  xvfb-run -a -n 110 -s "-screen 0 1024x768x24" "$program"
+  xvfb-run -a -n 110 -s "-screen 0 1024x768x24" \
+  bash -c '"$1" && exec "$2"' waiter "$here/../support/wait_for_x11.sh" "$program"
 echo "screenshots in $shots: progress_dialog.png, report.png"

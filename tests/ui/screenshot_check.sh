@@ -20,7 +20,8 @@ mkdir "$folder/images"
 # folder) and painted, then save the screen.
 cat > "$folder/inside.sh" <<'INSIDE'
 set -u
-program=$1; shot=$2; folder=$3
+program=$1; shot=$2; folder=$3; waitForX11=$4
+"$waitForX11" || exit 1
 cd "$folder"
 # The X11 platform, even when the tests around run on the offscreen one.
 QT_QPA_PLATFORM=xcb "$program" 2> "$folder/stderr.txt" &
@@ -39,7 +40,9 @@ kill "$pid" 2> /dev/null || true
 exit $ok
 INSIDE
 
-if xvfb-run -a -s "-screen 0 800x600x24" bash "$folder/inside.sh" "$program" "$shot" "$folder"; then
+waitForX11="$(cd "$(dirname "$0")" && pwd)/../support/wait_for_x11.sh"
+if xvfb-run -a -s "-screen 0 800x600x24" bash "$folder/inside.sh" "$program" "$shot" "$folder" \
+  "$waitForX11"; then
   echo "window drawn; screenshot in $shot"
 else
   echo "no window was drawn (screenshot, if any, in $shot)"
