@@ -39,31 +39,20 @@ RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem:
     return result;
   }
 
-  FileConverter converter(options, policy_, fileSystem_, folder, result.outputFolder, observer);
-  converter.protectSources(fileNames);
-  if (jobs_ > 1 && fileNames.size() > 1) {
-    // The sources to protect are found once and shared by every worker's converter.
-    WorkerPool pool(jobs_, [&](RunObserver* relay) {
-      auto worker = std::make_unique<FileConverter>(options, policy_, fileSystem_, folder,
-                                                    result.outputFolder, relay);
-      worker->shareProtectedSources(converter);
-      return worker;
-    });
-    result.stopped = pool.run(fileNames, observer);
-    return result;
-  }
-  for (const auto& name : fileNames) {
-    if (observer && observer->stopRequested()) {
-      result.stopped = true;
-      break;
+  // The sources to protect are found once, by the first converter, and shared by the others.
+  FileConverter* first = nullptr;
+  WorkerPool pool(jobs_, [&](RunObserver* relay) {
+    auto converter = std::make_unique<FileConverter>(options, policy_, fileSystem_, folder,
+                                                     result.outputFolder, relay);
+    if (first) {
+      converter->shareProtectedSources(*first);
+    } else {
+      converter->protectSources(fileNames);
+      first = converter.get();
     }
-    const FileReport report = converter.convert(name);
-    if (observer) observer->fileDone(report);
-    if (report.outcome == FileOutcome::kStopped) {
-      result.stopped = true;
-      break;
-    }
-  }
+    return converter;
+  });
+  result.stopped = pool.run(fileNames, observer);
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include "line_reader.h"
 #include "output_writer.h"
 #include "system_error.h"
+#include "whole_transfer.h"
 
 namespace htmlbatch {
 namespace {
@@ -145,10 +146,15 @@ FileConverter::Step FileConverter::writeConversion(const FileHandle& source,
   if (const int err = fileSystem_.createOutput(outputFolder_, output)) return writeFailure(err);
 
   char head[kDeclarationScanLength];
-  const long headLength = fileSystem_.read(source, head, sizeof head, 0);
+  // The head is read whole even when the file system hands it over in pieces: a byte-order
+  // mark or a declaration cut short would choose the wrong encoding.
+  const long headLength = readFully(fileSystem_, source, head, sizeof head, 0);
   if (headLength < 0) {
     const int err = static_cast<int>(-headLength);
     return Failure{FileOutcome::kReadFailed, err, systemErrorText(err)};
+  }
+  if (observer_ && observer_->stopRequested()) {
+    return Failure{FileOutcome::kStopped, 0, "the run was stopped"};
   }
   const EncodingChoice choice = chooseEncoding(std::string_view(head, headLength), policy_);
   report.encodingReason = choice.reason;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "whole_transfer.h"
+
 namespace htmlbatch {
 namespace {
 
@@ -124,15 +126,7 @@ void OutputWriter::flushIfFull() {
 }
 
 void OutputWriter::flush() {
-  std::size_t done = 0;
-  while (errno_ == 0 && done < buffer_.size()) {
-    const long n = fileSystem_.write(output_, buffer_.data() + done, buffer_.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else {
-      errno_ = n < 0 ? static_cast<int>(-n) : EIO;  // nothing written: no room, and no reason
-    }
-  }
+  if (errno_ == 0) errno_ = writeFully(fileSystem_, output_, buffer_.data(), buffer_.size());
   buffer_.clear();
 }
 

@@ -1,9 +1,10 @@
-// WorkerPool converts the names of a run on several threads at once, one FileConverter per worker,
-// while every call to the run's observer stays on the thread that called run(): workers publish
-// the bytes they read through an atomic counter and each name's report into its own slot, and the
-// calling thread reports progress and the finished names in list order, asks the observer whether
-// to stop and hands a stop on to the workers through an atomic flag. What the observer hears does
-// not depend on how the workers' timing falls.
+// WorkerPool is the one loop that converts the names of a run, whatever the number of jobs. With
+// one job (or one name) it converts on the calling thread; with more, each worker thread has its
+// own FileConverter and takes the next name of the list. Every call to the run's observer stays
+// on the calling thread: workers publish the bytes they read and each name's report, and wake the
+// calling thread, which reports progress, each finished name as it finishes and every name in
+// list order, asks the observer whether to stop and hands a stop on to the workers. What the
+// observer hears in list order does not depend on how the workers' timing falls.
 #pragma once
 
 #include <filesystem>
@@ -22,15 +23,17 @@ int defaultJobCount();
 class WorkerPool {
  public:
   // Makes one worker's converter; the converter hands its progress and stop questions to the
-  // given relay, never to the run's observer.
+  // given relay, never to the run's observer. Called on the calling thread only.
   using ConverterFactory = std::function<std::unique_ptr<FileConverter>(RunObserver* relay)>;
 
-  // jobs must be at least 2 (one job runs without threads, see BatchRun).
+  // jobs is at least 1.
   WorkerPool(int jobs, ConverterFactory makeConverter);
 
-  // Converts every name; returns true when the run was stopped. Workers take names in list order,
+  // Converts every name; returns true when the run was stopped. Names are taken in list order,
   // so the names that were started are always the first ones of the list: each of them is
-  // reported (a name in progress at the stop as stopped), the names after them are not.
+  // reported (a name in progress at the stop as stopped), the names after them are not. An
+  // exception that leaves a file's conversion fails that file, with the exception's reason, and
+  // the run goes on.
   bool run(const std::vector<std::filesystem::path>& names, RunObserver* observer);
 
  private:

@@ -30,15 +30,18 @@ class BatchRun {
  public:
   // The policy decides how files without a byte-order mark are read (by default the locale's);
   // every file operation goes through fileSystem, which must outlive the run. jobs is the number
-  // of files converted at once (0: one per core); with one job the run uses no other thread.
+  // of files converted at once (0: one per core); with one job, or one name, the run converts on
+  // the calling thread and starts no other.
   explicit BatchRun(EncodingPolicy policy = EncodingPolicy::fromLocale(),
                     FileSystem& fileSystem = defaultFileSystem(), int jobs = 0);
 
   // Makes sourceFolder + "/" + options.outputFolderName (one level; an existing folder is reused)
   // and converts each name of fileNames (plain names in sourceFolder, in order) into a same-named
   // file there. When the output folder cannot be made, nothing else is done and the result says
-  // why. The observer, when given, hears the outcome of every name, in list order, and can stop
-  // the run; it is only ever called on the thread that called run().
+  // why. The observer, when given, hears each name as soon as it finishes (fileFinished) and then
+  // in list order (fileDone), and can stop the run; it is only ever called on the thread that
+  // called run(). An exception that leaves one file's conversion (memory running out, say) fails
+  // that file with its reason, and the run goes on.
   RunResult run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
                 const std::vector<std::filesystem::path>& fileNames,
                 RunObserver* observer = nullptr);

@@ -50,16 +50,23 @@ struct FileReport {
   std::uint64_t bytesRead = 0;
 };
 
+// Every call is made on the thread that called BatchRun::run(), one at a time.
 class RunObserver {
  public:
   virtual ~RunObserver() = default;
-  // Called once for every listed name, in list order, after its files are closed.
+  // Called once for every listed name as soon as its files are closed, in the order the names
+  // finish (with several jobs a small file may finish before a big one listed ahead of it), and
+  // always before fileDone() for the same name. What a count of finished files listens to.
+  virtual void fileFinished(const FileReport& /*report*/) {}
+  // Called once for every listed name, in list order, after its fileFinished().
   virtual void fileDone(const FileReport& report) = 0;
   // Called now and then while a file is read, with the bytes read since the last call.
   virtual void progress(std::uint64_t /*bytes*/) {}
-  // Asked before each file and every time a file's reading moves on (about every 256 KB); true
-  // stops the run: the file in progress leaves no output, the names after it are not reported.
-  // May be called from the thread that runs the batch while another thread asks for the stop.
+  // Asked before each file and after every read of a file (a read is at most 256 KB); true stops
+  // the run: a file in progress leaves no output and is reported as stopped, the names after it
+  // are not reported. With one job the question is asked exactly then. With several, the workers
+  // cannot call the observer, so it is asked each time a worker has read or finished a file (and
+  // at least every tenth of a second), and a worker sees the answer at its next read or file.
   virtual bool stopRequested() { return false; }
 };
 
