@@ -5,13 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "batch_run.h"
+#include "held_file_system.h"
 #include "memory_file_system.h"
 #include "recording_observer.h"
 
@@ -21,7 +28,8 @@ namespace {
 using testing::RecordingObserver;
 using Names = std::vector<std::filesystem::path>;
 
-// A file system in memory where the files named "bad-read*" cannot be read and the outputs of
+// A file system in memory where the files named "bad-read*" cannot be read, reading "throw-oom*"
+// throws std::bad_alloc and reading "throw-other*" another exception, and the outputs of
 // "bad-name*" cannot be named, whichever worker gets to them and whenever.
 class NamedFaults : public MemoryFileSystem {
  public:
@@ -31,6 +39,10 @@ class NamedFaults : public MemoryFileSystem {
       std::lock_guard lock(mutex_);
       unreadable_[source->fd] = true;
     }
+    if (err == 0 && path.find("/throw-") != std::string::npos) {
+      std::lock_guard lock(mutex_);
+      throwing_[source->fd] = path.find("/throw-oom") != std::string::npos ? 1 : 2;
+    }
     return err;
   }
   long read(const FileHandle& source, char* buffer, std::size_t size,
@@ -38,6 +50,11 @@ class NamedFaults : public MemoryFileSystem {
     {
       std::lock_guard lock(mutex_);
       if (unreadable_[source.fd] && offset > 0) return -EIO;
+      const auto throwing = throwing_.find(source.fd);
+      if (throwing != throwing_.end() && offset > 0) {
+        if (throwing->second == 1) throw std::bad_alloc();
+        throw std::runtime_error("the disk went away");
+      }
     }
     return MemoryFileSystem::read(source, buffer, size, offset);
   }
@@ -45,6 +62,7 @@ class NamedFaults : public MemoryFileSystem {
     {
       std::lock_guard lock(mutex_);
       unreadable_.erase(file->fd);
+      throwing_.erase(file->fd);
     }
     return MemoryFileSystem::close(file);
   }
@@ -59,6 +77,7 @@ class NamedFaults : public MemoryFileSystem {
  private:
   std::mutex mutex_;
   std::map<int, bool> unreadable_;
+  std::map<int, int> throwing_;  // 1: bad_alloc, 2: another exception
 };
 
 ConversionOptions catToDog() {
@@ -83,7 +102,9 @@ Names makeSite(NamedFaults& disk) {
     page += "</BODY>";
     std::string name = (i == 4    ? "bad-read-"
                         : i == 9  ? "bad-name-"
+                        : i == 11 ? "throw-oom-"
                         : i == 17 ? "bad-read-"
+                        : i == 20 ? "throw-other-"
                                   : "page-") +
                        std::to_string(i) + ".htm";
     disk.addFile("/site/" + name, page);
@@ -193,6 +214,139 @@ TEST(WorkerPoolTest, AStopWithSeveralJobsLeavesOnlyWholeOutputs) {
       }
     }
   }
+}
+
+TEST(WorkerPoolTest, AnExceptionInAFilesConversionFailsThatFileWithItsReason) {
+  for (const int jobs : {1, 2}) {
+    SCOPED_TRACE(std::to_string(jobs) + " jobs");
+    RecordingObserver observer;
+    const RunRecord run = runWith(jobs, observer);
+    ASSERT_EQ(observer.reports.size(), 26u);
+    std::map<std::string, const FileReport*> byName;
+    for (const FileReport& report : observer.reports) byName[report.name.native()] = &report;
+    const FileReport& oom = *byName.at("throw-oom-11.htm");
+    EXPECT_EQ(oom.outcome, FileOutcome::kReadFailed);
+    EXPECT_EQ(oom.error, ENOMEM);
+    EXPECT_EQ(oom.detail, "Cannot allocate memory");
+    const FileReport& other = *byName.at("throw-other-20.htm");
+    EXPECT_EQ(other.outcome, FileOutcome::kReadFailed);
+    EXPECT_EQ(other.detail, "the disk went away");
+    EXPECT_EQ(run.outputs.count("throw-oom-11.htm"), 0u);
+    EXPECT_EQ(run.outputs.count("throw-other-20.htm"), 0u);
+    // The names after them are converted all the same.
+    EXPECT_EQ(byName.at("page-12.htm")->outcome, FileOutcome::kConverted);
+    EXPECT_EQ(byName.at("page-23.htm")->outcome, FileOutcome::kConverted);
+    EXPECT_EQ(run.outputs.count("page-23.htm"), 1u);
+  }
+}
+
+// Hears each name as it finishes and in list order; lets the held first name go once the second
+// has finished, so the second certainly finishes first.
+class FinishOrder : public RecordingObserver {
+ public:
+  explicit FinishOrder(testing::HeldFileSystem& held) : held_(held) {}
+  void fileFinished(const FileReport& report) override {
+    EXPECT_EQ(done.count(report.name.native()), 0u) << "fileDone came before fileFinished";
+    finished.push_back(report.name.native());
+    if (report.name == "b.htm") held_.release();
+  }
+  void fileDone(const FileReport& report) override {
+    EXPECT_EQ(std::count(finished.begin(), finished.end(), report.name.native()), 1);
+    done.insert(report.name.native());
+    RecordingObserver::fileDone(report);
+  }
+  std::vector<std::string> finished;
+  std::set<std::string> done;
+
+ private:
+  testing::HeldFileSystem& held_;
+};
+
+TEST(WorkerPoolTest, AFileIsHeardAsSoonAsItFinishesAndStillReportedInListOrder) {
+  MemoryFileSystem memory;
+  memory.addFolder("/site");
+  for (const char* name : {"a.htm", "b.htm", "c.htm"}) memory.addFile("/site/" + std::string(name), "<p>x</p>");
+  {
+    // Several jobs: b finishes while a is held.
+    testing::HeldFileSystem held(memory, "/site/a.htm");
+    FinishOrder observer(held);
+    BatchRun(EncodingPolicy{}, held, 2).run(catToDog(), "/site", {"a.htm", "b.htm", "c.htm"}, &observer);
+    ASSERT_EQ(observer.reports.size(), 3u);
+    EXPECT_EQ(observer.reports[0].name, "a.htm");
+    EXPECT_EQ(observer.reports[1].name, "b.htm");
+    EXPECT_EQ(observer.reports[2].name, "c.htm");
+    ASSERT_EQ(observer.finished.size(), 3u);
+    EXPECT_EQ(observer.finished[0], "b.htm");
+  }
+  {
+    // One job: each name is heard finished, then done, one after the other.
+    testing::HeldFileSystem held(memory, "/none");
+    FinishOrder observer(held);
+    BatchRun(EncodingPolicy{}, held, 1).run(catToDog(), "/site", {"a.htm", "b.htm", "c.htm"}, &observer);
+    EXPECT_EQ(observer.finished, (std::vector<std::string>{"a.htm", "b.htm", "c.htm"}));
+    EXPECT_EQ(observer.reports.size(), 3u);
+  }
+}
+
+// A file system in memory whose reads move 4 KB at most, and where every read of a file after
+// its first waits until the run's observer has been asked to stop and said yes.
+class ReadsWaitForTheStop : public MemoryFileSystem {
+ public:
+  long read(const FileHandle& source, char* buffer, std::size_t size,
+            std::uint64_t offset) override {
+    if (offset > 0) {
+      std::unique_lock lock(mutex_);
+      changed_.wait_for(lock, std::chrono::minutes(1), [this] { return stopAnswered_; });
+    }
+    return MemoryFileSystem::read(source, buffer, std::min<std::size_t>(size, 4096), offset);
+  }
+  void stopAnswered() {
+    std::lock_guard lock(mutex_);
+    stopAnswered_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopAnswered_ = false;
+};
+
+// Says stop once any byte was read.
+class StopOnceRead : public RecordingObserver {
+ public:
+  explicit StopOnceRead(ReadsWaitForTheStop& disk) : disk_(disk) {}
+  bool stopRequested() override {
+    if (progressBytes == 0) return false;
+    disk_.stopAnswered();
+    return true;
+  }
+
+ private:
+  ReadsWaitForTheStop& disk_;
+};
+
+TEST(WorkerPoolTest, AStopInsideAFileIsHonouredWithSeveralJobs) {
+  ReadsWaitForTheStop disk;
+  disk.addFolder("/site");
+  const std::string big(1 << 20, 'x');
+  disk.addFile("/site/a.htm", big);
+  disk.addFile("/site/b.htm", big);
+  disk.addFile("/site/c.htm", big);
+  StopOnceRead observer(disk);
+  const RunResult result =
+      BatchRun(EncodingPolicy{}, disk, 2).run(catToDog(), "/site", {"a.htm", "b.htm", "c.htm"}, &observer);
+  EXPECT_TRUE(result.stopped);
+  // The names in progress (a, and b when the second worker took it before the stop) are
+  // stopped and leave nothing; c is never begun.
+  ASSERT_GE(observer.reports.size(), 1u);
+  ASSERT_LE(observer.reports.size(), 2u);
+  EXPECT_EQ(observer.reports[0].name, "a.htm");
+  for (const FileReport& report : observer.reports) {
+    EXPECT_EQ(report.outcome, FileOutcome::kStopped) << report.name;
+    EXPECT_LT(report.bytesRead, big.size()) << report.name;
+  }
+  EXPECT_TRUE(disk.namesIn("/site/1").empty());
 }
 
 }  // namespace
