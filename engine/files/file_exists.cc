@@ -1,13 +1,11 @@
 #include "file_exists.h"
 
-#include <sys/stat.h>
-
 namespace htmlbatch {
 
-bool FileExists(const std::filesystem::path& name) {
-  struct stat st;
-  if (name.empty() || ::stat(name.c_str(), &st) != 0) return false;
-  return !S_ISDIR(st.st_mode);
+bool FileExists(const std::filesystem::path& name, FileSystem& fileSystem) {
+  FileIdentity identity;
+  if (name.empty() || fileSystem.identifyPath(name.native(), &identity) != 0) return false;
+  return identity.kind != FileKind::kFolder;
 }
 
 }  // namespace htmlbatch

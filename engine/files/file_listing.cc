@@ -1,7 +1,5 @@
 #include "file_listing.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -63,31 +61,24 @@ std::string_view trimBlanks(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-bool isHidden(const std::filesystem::path& name) {
-  const std::string& s = name.native();
-  return !s.empty() && s.front() == '.';
-}
+bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
-// Lists the entries of folder whose status passes keep, hidden names left out, sorted. The status
-// is that of what a symbolic link points to when followLinks, else that of the link itself.
+// Lists the entries of folder that keep accepts, hidden names left out, sorted.
 template <typename Keep>
-std::vector<std::filesystem::path> listEntries(const std::filesystem::path& folder,
-                                               std::error_code& error, Keep keep,
-                                               bool followLinks = true) {
+std::vector<std::filesystem::path> listEntries(FileSystem& fileSystem,
+                                               const std::filesystem::path& folder,
+                                               std::error_code& error, Keep keep) {
   std::vector<std::filesystem::path> names;
   error.clear();
-  std::filesystem::directory_iterator it(folder, error);
-  if (error) return names;
-  for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
-    const std::filesystem::path name = it->path().filename();
-    if (isHidden(name)) continue;
-    std::error_code statusError;
-    const std::filesystem::file_status status =
-        followLinks ? it->status(statusError) : it->symlink_status(statusError);
-    if (statusError) continue;
-    if (keep(name, status)) names.push_back(name);
+  std::vector<FolderEntry> entries;
+  if (const int err = fileSystem.listFolder(folder.native(), &entries)) {
+    error.assign(err, std::system_category());
+    return names;
   }
-  if (error) return {};
+  for (FolderEntry& entry : entries) {
+    if (isHidden(entry.name) || !keep(entry)) continue;
+    names.emplace_back(std::move(entry.name));
+  }
   std::sort(names.begin(), names.end(), nameLess);
   return names;
 }
@@ -119,38 +110,38 @@ bool nameLess(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 std::vector<std::filesystem::path> listMatchingFiles(const std::filesystem::path& folder,
                                                      std::string_view patterns,
-                                                     std::error_code& error) {
-  return listEntries(
-      folder, error, [patterns](const std::filesystem::path& name, std::filesystem::file_status s) {
-        return std::filesystem::is_regular_file(s) && matchesAnyPattern(name.native(), patterns);
-      });
+                                                     std::error_code& error,
+                                                     FileSystem& fileSystem) {
+  return listEntries(fileSystem, folder, error, [patterns](const FolderEntry& entry) {
+    return entry.kind == FileKind::kRegular && matchesAnyPattern(entry.name, patterns);
+  });
 }
 
 std::vector<std::filesystem::path> listSubfolders(const std::filesystem::path& folder,
-                                                  std::error_code& error) {
-  return listEntries(folder, error,
-                     [](const std::filesystem::path&, std::filesystem::file_status s) {
-                       return std::filesystem::is_directory(s);
-                     });
+                                                  std::error_code& error,
+                                                  FileSystem& fileSystem) {
+  return listEntries(fileSystem, folder, error,
+                     [](const FolderEntry& entry) { return entry.kind == FileKind::kFolder; });
 }
 
 std::vector<std::filesystem::path> listSubfoldersNotLinked(const std::filesystem::path& folder,
-                                                           std::error_code& error) {
-  return listEntries(
-      folder, error,
-      [](const std::filesystem::path&, std::filesystem::file_status s) {
-        return std::filesystem::is_directory(s);
-      },
-      false);
+                                                           std::error_code& error,
+                                                           FileSystem& fileSystem) {
+  return listEntries(fileSystem, folder, error, [](const FolderEntry& entry) {
+    return entry.kind == FileKind::kFolder && !entry.symbolicLink;
+  });
 }
 
 std::uint64_t listedBytes(const std::filesystem::path& folder,
-                          const std::vector<std::filesystem::path>& names) {
+                          const std::vector<std::filesystem::path>& names,
+                          FileSystem& fileSystem) {
   std::uint64_t bytes = 0;
   for (const auto& name : names) {
-    struct stat st;
-    const std::string path = folder.native() + "/" + name.native();
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes += st.st_size;
+    FileIdentity identity;
+    if (fileSystem.identifyPath(folder.native() + "/" + name.native(), &identity) == 0 &&
+        identity.kind == FileKind::kRegular) {
+      bytes += identity.size;
+    }
   }
   return bytes;
 }

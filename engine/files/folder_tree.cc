@@ -1,7 +1,5 @@
 #include "folder_tree.h"
 
-#include <sys/stat.h>
-
 #include <set>
 #include <utility>
 
@@ -13,10 +11,12 @@ namespace {
 using FolderId = std::pair<dev_t, ino_t>;
 
 // The identity of the folder at path (links followed); false when nothing or no folder is there.
-bool folderId(const std::string& path, FolderId* id) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  *id = {st.st_dev, st.st_ino};
+bool folderId(FileSystem& fileSystem, const std::string& path, FolderId* id) {
+  FileIdentity identity;
+  if (fileSystem.identifyPath(path, &identity) != 0 || identity.kind != FileKind::kFolder) {
+    return false;
+  }
+  *id = {identity.device, identity.inode};
   return true;
 }
 
@@ -28,7 +28,8 @@ std::string treeFolderPath(const std::filesystem::path& top, const TreeFolder& f
 }
 
 std::vector<TreeFolder> listFolderTree(const std::filesystem::path& top, std::string_view patterns,
-                                       const std::string& outputFolderName, bool recursive) {
+                                       const std::string& outputFolderName, bool recursive,
+                                       FileSystem& fileSystem) {
   std::vector<TreeFolder> tree;
   std::set<FolderId> outputs;  // the output folders of the folders listed so far
   std::set<FolderId> seen;
@@ -39,16 +40,16 @@ std::vector<TreeFolder> listFolderTree(const std::filesystem::path& top, std::st
     pending.pop_back();
     const std::string path = treeFolderPath(top, folder);
     FolderId id;
-    if (folderId(path, &id)) {
+    if (folderId(fileSystem, path, &id)) {
       const bool isTop = folder.relative.empty();
       if (!isTop && outputs.count(id) > 0) continue;
       if (!seen.insert(id).second && !isTop) continue;
     }
-    folder.names = listMatchingFiles(path, patterns, folder.error);
+    folder.names = listMatchingFiles(path, patterns, folder.error, fileSystem);
     if (recursive && !folder.error) {
-      if (folderId(path + "/" + outputFolderName, &id)) outputs.insert(id);
+      if (folderId(fileSystem, path + "/" + outputFolderName, &id)) outputs.insert(id);
       std::error_code error;
-      const auto subfolders = listSubfoldersNotLinked(path, error);
+      const auto subfolders = listSubfoldersNotLinked(path, error, fileSystem);
       for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) {
         pending.push_back(folder.relative / *it);
       }

@@ -3,15 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "path_text.h"
+
 namespace htmlbatch {
 
 MemoryFileSystem::MemoryFileSystem() { nodes_["/"] = Node{FileKind::kFolder, nextInode_++, {}}; }
-
-std::string MemoryFileSystem::parentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 FileIdentity MemoryFileSystem::identityOf(const Node& node) const {
   FileIdentity id;
@@ -46,7 +42,7 @@ std::vector<std::string> MemoryFileSystem::namesIn(const std::string& folder) co
   std::lock_guard lock(mutex_);
   std::vector<std::string> names;
   for (const auto& [path, node] : nodes_) {
-    if (path != "/" && parentOf(path) == folder) names.push_back(path.substr(path.rfind('/') + 1));
+    if (path != "/" && parentOf(path) == folder) names.push_back(fileNameOf(path));
   }
   return names;
 }
@@ -67,6 +63,34 @@ int MemoryFileSystem::identifyPath(const std::string& path, FileIdentity* identi
   if (it == nodes_.end()) return ENOENT;
   *identity = identityOf(it->second);
   return 0;
+}
+
+int MemoryFileSystem::identifyLink(const std::string& path, FileIdentity* identity) {
+  return identifyPath(path, identity);  // no links here
+}
+
+int MemoryFileSystem::listFolder(const std::string& path, std::vector<FolderEntry>* entries) {
+  entries->clear();
+  std::lock_guard lock(mutex_);
+  const auto folder = nodes_.find(path);
+  if (folder == nodes_.end()) return ENOENT;
+  if (folder->second.kind != FileKind::kFolder) return ENOTDIR;
+  const std::string prefix = path == "/" ? "/" : path + "/";
+  for (auto it = nodes_.lower_bound(prefix); it != nodes_.end() && it->first.starts_with(prefix);
+       ++it) {
+    const std::string name = it->first.substr(prefix.size());
+    if (!name.empty() && name.find('/') == std::string::npos) {
+      entries->push_back({name, it->second.kind, false});
+    }
+  }
+  return 0;
+}
+
+int MemoryFileSystem::checkWritable(const std::string& folder) {
+  std::lock_guard lock(mutex_);
+  const auto it = nodes_.find(folder);
+  if (it == nodes_.end()) return ENOENT;
+  return it->second.kind == FileKind::kFolder ? 0 : ENOTDIR;
 }
 
 int MemoryFileSystem::openSource(const std::string& path, FileHandle* source) {

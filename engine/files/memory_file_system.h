@@ -27,6 +27,9 @@ class MemoryFileSystem : public FileSystem {
 
   int makeFolder(const std::string& path) override;
   int identifyPath(const std::string& path, FileIdentity* identity) override;
+  int identifyLink(const std::string& path, FileIdentity* identity) override;
+  int listFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
+  int checkWritable(const std::string& folder) override;
   int openSource(const std::string& path, FileHandle* source) override;
   int identify(const FileHandle& file, FileIdentity* identity) override;
   long read(const FileHandle& source, char* buffer, std::size_t size,
@@ -50,7 +53,6 @@ class MemoryFileSystem : public FileSystem {
     bool output = false;
   };
 
-  static std::string parentOf(const std::string& path);
   FileIdentity identityOf(const Node& node) const;
 
   mutable std::mutex mutex_;

@@ -1,11 +1,13 @@
 #include "posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <random>
 
 namespace htmlbatch {
@@ -56,6 +58,51 @@ int PosixFileSystem::identifyPath(const std::string& path, FileIdentity* identit
   if (::stat(path.c_str(), &st) != 0) return errno;
   *identity = identityOf(st);
   return 0;
+}
+
+int PosixFileSystem::identifyLink(const std::string& path, FileIdentity* identity) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno;
+  *identity = identityOf(st);
+  if (S_ISLNK(st.st_mode)) identity->kind = FileKind::kOther;
+  return 0;
+}
+
+int PosixFileSystem::listFolder(const std::string& path, std::vector<FolderEntry>* entries) {
+  entries->clear();
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);
+  if (!folder) return errno;
+  const int fd = ::dirfd(folder.get());
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder.get());
+    if (!entry) {
+      if (errno == 0) return 0;
+      const int err = errno;
+      entries->clear();
+      return err;
+    }
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry listed{std::string(name)};
+    unsigned char type = entry->d_type;
+    struct stat st;
+    if (type == DT_UNKNOWN && ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_FIFO;
+    }
+    if (type == DT_LNK) {
+      listed.symbolicLink = true;
+      // What the link leads to; kOther when it leads nowhere.
+      if (::fstatat(fd, entry->d_name, &st, 0) == 0) listed.kind = identityOf(st).kind;
+    } else if (type == DT_REG || type == DT_DIR) {
+      listed.kind = type == DT_REG ? FileKind::kRegular : FileKind::kFolder;
+    }
+    entries->push_back(std::move(listed));
+  }
+}
+
+int PosixFileSystem::checkWritable(const std::string& folder) {
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 int PosixFileSystem::openSource(const std::string& path, FileHandle* source) {

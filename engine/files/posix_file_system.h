@@ -15,6 +15,9 @@ class PosixFileSystem : public FileSystem {
 
   int makeFolder(const std::string& path) override;
   int identifyPath(const std::string& path, FileIdentity* identity) override;
+  int identifyLink(const std::string& path, FileIdentity* identity) override;
+  int listFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
+  int checkWritable(const std::string& folder) override;
   int openSource(const std::string& path, FileHandle* source) override;
   int identify(const FileHandle& file, FileIdentity* identity) override;
   long read(const FileHandle& source, char* buffer, std::size_t size,

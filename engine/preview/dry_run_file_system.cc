@@ -1,10 +1,8 @@
 #include "dry_run_file_system.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "path_text.h"
 
 namespace htmlbatch {
 namespace {
@@ -13,14 +11,6 @@ namespace {
 std::string withoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-std::string parentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -36,13 +26,7 @@ int DryRunFileSystem::checkWritableFolder(const std::string& folder) {
   FileIdentity identity;
   if (const int err = inner_.identifyPath(folder, &identity)) return err;
   if (identity.kind != FileKind::kFolder) return ENOTDIR;
-  // Only a refusal counts: a folder the disk does not know (one held by a test's file system in
-  // memory) is taken at the inner file system's word.
-  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
-      (errno == EACCES || errno == EROFS)) {
-    return errno;
-  }
-  return 0;
+  return inner_.checkWritable(folder);
 }
 
 int DryRunFileSystem::makeFolder(const std::string& path) {
@@ -51,11 +35,9 @@ int DryRunFileSystem::makeFolder(const std::string& path) {
     std::lock_guard lock(mutex_);
     if (madeFolders_.count(folder)) return EEXIST;
   }
+  // mkdir refuses any name that stands there, a dangling link too.
   FileIdentity identity;
-  struct stat st;
-  if (inner_.identifyPath(folder, &identity) == 0 || ::lstat(folder.c_str(), &st) == 0) {
-    return EEXIST;
-  }
+  if (inner_.identifyLink(folder, &identity) == 0) return EEXIST;
   if (const int err = checkWritableFolder(parentOf(folder))) return err;
   std::lock_guard lock(mutex_);
   madeFolders_.try_emplace(folder, static_cast<ino_t>(madeFolders_.size() + 1));
@@ -76,6 +58,31 @@ int DryRunFileSystem::identifyPath(const std::string& path, FileIdentity* identi
     }
   }
   return inner_.identifyPath(path, identity);
+}
+
+// A folder the dry run would have made: device 0, so no identity on the disk matches it.
+int DryRunFileSystem::identifyLink(const std::string& path, FileIdentity* identity) {
+  bool made;
+  {
+    std::lock_guard lock(mutex_);
+    made = madeFolders_.count(withoutTrailingSlashes(path)) > 0;
+  }
+  return made ? identifyPath(path, identity) : inner_.identifyLink(path, identity);
+}
+
+int DryRunFileSystem::listFolder(const std::string& path, std::vector<FolderEntry>* entries) {
+  {
+    std::lock_guard lock(mutex_);
+    if (madeFolders_.count(withoutTrailingSlashes(path))) {
+      entries->clear();  // made just now: empty
+      return 0;
+    }
+  }
+  return inner_.listFolder(path, entries);
+}
+
+int DryRunFileSystem::checkWritable(const std::string& folder) {
+  return checkWritableFolder(withoutTrailingSlashes(folder));
 }
 
 int DryRunFileSystem::openSource(const std::string& path, FileHandle* source) {

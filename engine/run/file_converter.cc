@@ -5,15 +5,12 @@
 #include "encoding_choice.h"
 #include "line_reader.h"
 #include "output_writer.h"
+#include "path_text.h"
 #include "system_error.h"
 #include "whole_transfer.h"
 
 namespace htmlbatch {
 namespace {
-
-bool isPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
 
 // An open source, closed when it goes out of scope.
 struct ScopedSource {
@@ -109,8 +106,10 @@ FileConverter::Step FileConverter::openSource(const std::string& path, FileHandl
   if (const int err = fileSystem_.identify(*source, identity)) {
     return Failure{FileOutcome::kReadFailed, err, systemErrorText(err)};
   }
-  if (identity->kind == FileKind::kFolder)
-    return Failure{FileOutcome::kSkippedMissing, EISDIR, "not a file"};
+  // A folder or a device standing under a listed name is there, but is no page to read.
+  if (identity->kind == FileKind::kFolder) {
+    return Failure{FileOutcome::kReadFailed, EISDIR, systemErrorText(EISDIR)};
+  }
   if (identity->kind != FileKind::kRegular) {
     return Failure{FileOutcome::kReadFailed, 0, "not a regular file"};
   }

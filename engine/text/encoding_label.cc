@@ -125,7 +125,7 @@ std::string normalized(std::string_view label) {
 
 // A name to hand to the converter: letters, digits and "-_.:" only, so no "//" suffix can ask
 // it for transliteration.
-bool isPlainName(std::string_view name) {
+bool isConverterSafeName(std::string_view name) {
   if (name.empty() || name.size() > 40) return false;
   for (char c : name) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
@@ -151,7 +151,7 @@ std::string resolve(std::string_view name, bool declared) {
     if (declared && entry.encoding.starts_with("UTF-16")) return "UTF-8";
     return std::string(entry.encoding);
   }
-  if (!isPlainName(label)) return {};
+  if (!isConverterSafeName(label)) return {};
   std::string charset = label;
   for (char& c : charset) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -190,7 +190,7 @@ TEST(BatchRunTest, APageDeclaredUtf8ThatIsNotComesOutUnchanged) {
   EXPECT_EQ(readFile(folder / "1" / "a.htm"), source + "\r\n");
 }
 
-TEST(BatchRunTest, NamesThatCannotBeReadAreSkippedAndNothingIsCreatedForThem) {
+TEST(BatchRunTest, NamesThatCannotBeReadAreNamedWithTheirReasonAndNothingIsCreatedForThem) {
   TempFolder folder;
   writeFile(folder / "good.htm", "ok");
   fs::create_directory(folder / "folder.htm");
@@ -198,12 +198,18 @@ TEST(BatchRunTest, NamesThatCannotBeReadAreSkippedAndNothingIsCreatedForThem) {
   ASSERT_EQ(::mkfifo((folder / "fifo.htm").c_str(), 0644), 0);
   const auto reports = runOn(folder.path(), {"gone.htm", "folder.htm", "dangling.htm", "fifo.htm",
                                              "../good.htm", "good.htm"});
-  const FileOutcome expected[] = {FileOutcome::kSkippedMissing, FileOutcome::kSkippedMissing,
-                                  FileOutcome::kSkippedMissing, FileOutcome::kReadFailed,
-                                  FileOutcome::kSkippedMissing, FileOutcome::kConverted};
+  // A folder under a listed name is named as what it is, not as a missing file.
+  const std::pair<FileOutcome, const char*> expected[] = {
+      {FileOutcome::kSkippedMissing, "no such file"},
+      {FileOutcome::kReadFailed, "Is a directory"},
+      {FileOutcome::kSkippedMissing, "no such file"},
+      {FileOutcome::kReadFailed, "not a regular file"},
+      {FileOutcome::kSkippedMissing, "not a file name"},
+      {FileOutcome::kConverted, ""}};
   ASSERT_EQ(reports.size(), std::size(expected));
   for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].outcome, expected[i]) << reports[i].name;
+    EXPECT_EQ(reports[i].outcome, expected[i].first) << reports[i].name;
+    EXPECT_EQ(reports[i].detail, expected[i].second) << reports[i].name;
   }
   std::vector<std::string> outputs;
   for (const auto& entry : fs::directory_iterator(folder / "1")) {

@@ -62,7 +62,7 @@ std::vector<FaultRow> faultRows() {
                   .listed = 3});
   rows.push_back({.name = "SourceReplacedByAFolder",
                   .make = makeABC,
-                  .notConverted = {{"b.htm", FileOutcome::kSkippedMissing}},
+                  .notConverted = {{"b.htm", FileOutcome::kReadFailed}},
                   .beforeRun =
                       [](FaultSite& s) {
                         fs::remove(s.sitePath("b.htm"));

@@ -29,6 +29,24 @@ int FaultyFileSystem::identifyPath(const std::string& path, FileIdentity* identi
   return inner_.identifyPath(path, identity);
 }
 
+int FaultyFileSystem::identifyLink(const std::string& path, FileIdentity* identity) {
+  if (const int err = fault(FsCall::kIdentifyLink)) return err;
+  return inner_.identifyLink(path, identity);
+}
+
+int FaultyFileSystem::listFolder(const std::string& path, std::vector<FolderEntry>* entries) {
+  if (const int err = fault(FsCall::kListFolder)) {
+    entries->clear();
+    return err;
+  }
+  return inner_.listFolder(path, entries);
+}
+
+int FaultyFileSystem::checkWritable(const std::string& folder) {
+  if (const int err = fault(FsCall::kCheckWritable)) return err;
+  return inner_.checkWritable(folder);
+}
+
 int FaultyFileSystem::openSource(const std::string& path, FileHandle* source) {
   if (const int err = fault(FsCall::kOpenSource)) return err;
   return inner_.openSource(path, source);

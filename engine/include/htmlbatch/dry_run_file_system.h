@@ -30,6 +30,9 @@ class DryRunFileSystem : public FileSystem {
   // parent may not be written; 0 otherwise, and from then on path counts as an empty folder.
   int makeFolder(const std::string& path) override;
   int identifyPath(const std::string& path, FileIdentity* identity) override;
+  int identifyLink(const std::string& path, FileIdentity* identity) override;
+  int listFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
+  int checkWritable(const std::string& folder) override;
   int openSource(const std::string& path, FileHandle* source) override;
   int identify(const FileHandle& file, FileIdentity* identity) override;
   long read(const FileHandle& source, char* buffer, std::size_t size,

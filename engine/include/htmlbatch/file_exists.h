@@ -5,8 +5,10 @@
 
 #include <filesystem>
 
+#include "file_system.h"
+
 namespace htmlbatch {
 
-bool FileExists(const std::filesystem::path& name);
+bool FileExists(const std::filesystem::path& name, FileSystem& fileSystem = defaultFileSystem());
 
 }  // namespace htmlbatch

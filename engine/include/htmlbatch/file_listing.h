@@ -1,6 +1,8 @@
 // How a folder is listed for browsing: the files that match a ";"-separated wildcard pattern and
 // the subfolders. The window's file and folder lists and the headless front end all list through
-// these calls, so every front end converts exactly the names the window would show.
+// these calls, so every front end converts exactly the names the window would show. The folder is
+// read through a FileSystem (the real disk unless another is given); its errno becomes the
+// error_code the caller sees.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "file_system.h"
 
 namespace htmlbatch {
 
@@ -31,21 +35,25 @@ bool nameLess(const std::filesystem::path& a, const std::filesystem::path& b);
 // whose type cannot be read is left out.
 std::vector<std::filesystem::path> listMatchingFiles(const std::filesystem::path& folder,
                                                      std::string_view patterns,
-                                                     std::error_code& error);
+                                                     std::error_code& error,
+                                                     FileSystem& fileSystem = defaultFileSystem());
 
 // The plain names of the subfolders of folder (links followed), leaving out names that start with
 // "." and sorted by nameLess. Error handling as listMatchingFiles.
 std::vector<std::filesystem::path> listSubfolders(const std::filesystem::path& folder,
-                                                  std::error_code& error);
+                                                  std::error_code& error,
+                                                  FileSystem& fileSystem = defaultFileSystem());
 
 // As listSubfolders, but a symbolic link to a folder is left out: only folders that stand in
 // folder themselves.
-std::vector<std::filesystem::path> listSubfoldersNotLinked(const std::filesystem::path& folder,
-                                                           std::error_code& error);
+std::vector<std::filesystem::path> listSubfoldersNotLinked(
+    const std::filesystem::path& folder, std::error_code& error,
+    FileSystem& fileSystem = defaultFileSystem());
 
 // The sizes of the regular files names (plain names in folder) added up; a name that cannot be
 // read counts nothing. What a run's progress is measured against.
 std::uint64_t listedBytes(const std::filesystem::path& folder,
-                          const std::vector<std::filesystem::path>& names);
+                          const std::vector<std::filesystem::path>& names,
+                          FileSystem& fileSystem = defaultFileSystem());
 
 }  // namespace htmlbatch

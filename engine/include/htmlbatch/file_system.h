@@ -1,5 +1,5 @@
-// FileSystem is everything a batch run does to disk, behind one small interface, so a run can be
-// given another one: PosixFileSystem (the default) works on the real disk, MemoryFileSystem holds
+// FileSystem is everything the engine does to disk (a batch run, listing a folder or a tree, a
+// dry run's checks), behind one small interface, so each can be given another one: PosixFileSystem (the default) works on the real disk, MemoryFileSystem holds
 // folders and files in memory for fast tests, and a test can wrap either to make a chosen call
 // fail. Every call reports failure as an errno value (0 is success), never by an exception. An
 // implementation may be used by several runs on several threads at once.
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace htmlbatch {
 
@@ -31,6 +32,14 @@ struct FileIdentity {
   }
 };
 
+// One name in a folder, as listFolder() gives it.
+struct FolderEntry {
+  std::string name;                  // a plain name, the file system's bytes
+  FileKind kind = FileKind::kOther;  // what the name leads to (links followed); kOther also when
+                                     // that cannot be read (a dangling link, say)
+  bool symbolicLink = false;         // the name itself is a symbolic link
+};
+
 // An open source or output. Owned by whoever opened it, who must end it with close() (a source),
 // nameOutput() or discardOutput() (an output).
 struct FileHandle {
@@ -50,6 +59,18 @@ class FileSystem {
 
   // The identity of what stands at path, following symbolic links.
   virtual int identifyPath(const std::string& path, FileIdentity* identity) = 0;
+
+  // The identity of what stands at path itself: a symbolic link is not followed (its kind is
+  // kOther), so a dangling link is found too.
+  virtual int identifyLink(const std::string& path, FileIdentity* identity) = 0;
+
+  // Every name in the folder at path ("." and ".." left out), in no particular order. On failure
+  // entries is left empty.
+  virtual int listFolder(const std::string& path, std::vector<FolderEntry>* entries) = 0;
+
+  // 0 when this process may make names in the folder at path (write and search permission, a
+  // file system that is not read-only); else why not (EACCES, EROFS, ENOENT, ...).
+  virtual int checkWritable(const std::string& folder) = 0;
 
   // Opens an existing file for reading; never blocks on a FIFO.
   virtual int openSource(const std::string& path, FileHandle* source) = 0;

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "file_system.h"
+
 namespace htmlbatch {
 
 struct TreeFolder {
@@ -24,9 +26,11 @@ struct TreeFolder {
 // (a bind mount); and the output folder of every folder listed before it (the folder its
 // outputFolderName, as file-system bytes, names there, compared by device and inode), with
 // everything below it. A folder that cannot be read is listed with its error, and nothing below
-// it. The top folder always comes first; the result is never empty.
+// it. The top folder always comes first; the result is never empty. Everything is read through
+// fileSystem.
 std::vector<TreeFolder> listFolderTree(const std::filesystem::path& top, std::string_view patterns,
-                                       const std::string& outputFolderName, bool recursive);
+                                       const std::string& outputFolderName, bool recursive,
+                                       FileSystem& fileSystem = defaultFileSystem());
 
 // The path text of a listed folder: top, or top + "/" + relative (joined as the engine joins).
 std::string treeFolderPath(const std::filesystem::path& top, const TreeFolder& folder);
