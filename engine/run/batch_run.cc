@@ -1,6 +1,8 @@
 #include "batch_run.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "file_converter.h"
 #include "system_error.h"
@@ -8,6 +10,9 @@
 
 namespace htmlbatch {
 namespace {
+
+// The bytes of input that make one more worker thread worth starting.
+constexpr std::uint64_t kBytesPerJob = 64 * 1024;
 
 // Makes the output folder, or says why it cannot be used: a name that stands there already is
 // fine when it is (or links to) a folder.
@@ -39,17 +44,16 @@ RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem:
     return result;
   }
 
-  // The sources to protect are found once, by the first converter, and shared by the others.
-  FileConverter* first = nullptr;
-  WorkerPool pool(jobs_, [&](RunObserver* relay) {
+  // The sources to protect are found once and shared by every converter. A worker thread costs
+  // more than converting a few small pages, so a run takes one job per kBytesPerJob it reads.
+  std::uint64_t bytes = 0;
+  const auto sources = FileConverter::findSources(fileSystem_, folder, fileNames, &bytes);
+  const std::uint64_t worthwhile = 1 + bytes / kBytesPerJob;
+  const int jobs = static_cast<int>(std::min<std::uint64_t>(jobs_, worthwhile));
+  WorkerPool pool(jobs, [&](RunObserver* relay) {
     auto converter = std::make_unique<FileConverter>(options, policy_, fileSystem_, folder,
                                                      result.outputFolder, relay);
-    if (first) {
-      converter->shareProtectedSources(*first);
-    } else {
-      converter->protectSources(fileNames);
-      first = converter.get();
-    }
+    converter->protectSources(sources);
     return converter;
   });
   result.stopped = pool.run(fileNames, observer);

@@ -12,6 +12,15 @@
 namespace htmlbatch {
 namespace {
 
+// A buffer that a very long line made large is not kept for the next file.
+constexpr std::size_t kKeptBufferSize = 4 * 1024 * 1024;
+
+// The read and write buffers of the thread's last converter, handed on to its next one: a
+// folder tree is converted one run per folder, and a fresh buffer of 256 KB costs more than
+// converting a small page.
+thread_local std::string spareReadBuffer;
+thread_local std::string spareWriteBuffer;
+
 // An open source, closed when it goes out of scope.
 struct ScopedSource {
   FileSystem& fileSystem;
@@ -39,17 +48,29 @@ FileConverter::FileConverter(const ConversionOptions& options, const EncodingPol
       sourceFolder_(std::move(sourceFolder)),
       outputFolder_(std::move(outputFolder)),
       observer_(observer),
-      pipeline_(options) {}
+      pipeline_(options) {
+  readBuffer_.swap(spareReadBuffer);
+  writeBuffer_.swap(spareWriteBuffer);
+}
 
-void FileConverter::protectSources(const std::vector<std::filesystem::path>& names) {
-  auto sources = std::make_shared<std::set<std::pair<dev_t, ino_t>>>();
+FileConverter::~FileConverter() {
+  if (readBuffer_.size() <= kKeptBufferSize) spareReadBuffer.swap(readBuffer_);
+  if (writeBuffer_.capacity() <= kKeptBufferSize) spareWriteBuffer.swap(writeBuffer_);
+}
+
+std::shared_ptr<const FileConverter::SourceSet> FileConverter::findSources(
+    FileSystem& fileSystem, const std::string& sourceFolder,
+    const std::vector<std::filesystem::path>& names, std::uint64_t* bytes) {
+  auto sources = std::make_shared<SourceSet>();
+  *bytes = 0;
   for (const auto& name : names) {
     FileIdentity identity;
-    if (fileSystem_.identifyPath(sourceFolder_ + "/" + name.native(), &identity) == 0) {
+    if (fileSystem.identifyPath(sourceFolder + "/" + name.native(), &identity) == 0) {
       sources->insert({identity.device, identity.inode});
+      if (identity.kind == FileKind::kRegular) *bytes += identity.size;
     }
   }
-  sources_ = std::move(sources);
+  return sources;
 }
 
 TextCodec* FileConverter::codec(const std::string& name, bool strictUtf8) {
@@ -194,8 +215,6 @@ FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const F
                                                TextCodec& codec, std::size_t bomLength,
                                                std::string_view bom, FileReport& report,
                                                bool* notUtf8) {
-  // A buffer that a very long line made large is not kept for the next file.
-  constexpr std::size_t kKeptBufferSize = 4 * 1024 * 1024;
   if (readBuffer_.size() > kKeptBufferSize) std::string().swap(readBuffer_);
   if (line_.capacity() > kKeptBufferSize) std::string().swap(line_);
   if (writeBuffer_.capacity() > kKeptBufferSize) std::string().swap(writeBuffer_);

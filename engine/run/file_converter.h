@@ -31,11 +31,21 @@ class FileConverter {
   FileConverter(const ConversionOptions& options, const EncodingPolicy& policy,
                 FileSystem& fileSystem, std::string sourceFolder, std::string outputFolder,
                 RunObserver* observer);
+  ~FileConverter();
+  FileConverter(const FileConverter&) = delete;
+  FileConverter& operator=(const FileConverter&) = delete;
 
-  // Remembers the identity of every listed source, so that no output may be written into one.
-  void protectSources(const std::vector<std::filesystem::path>& names);
-  // Protects the sources another converter of the same run protects; the set is shared, read-only.
-  void shareProtectedSources(const FileConverter& other) { sources_ = other.sources_; }
+  // The identities (device, inode) of sources.
+  using SourceSet = std::set<std::pair<dev_t, ino_t>>;
+
+  // The identity of every name of names in sourceFolder that can be found, and, in *bytes, the
+  // sizes of the regular files among them added up.
+  static std::shared_ptr<const SourceSet> findSources(
+      FileSystem& fileSystem, const std::string& sourceFolder,
+      const std::vector<std::filesystem::path>& names, std::uint64_t* bytes);
+
+  // No output may be written into one of sources; the set is shared by the converters of a run.
+  void protectSources(std::shared_ptr<const SourceSet> sources) { sources_ = std::move(sources); }
 
   FileReport convert(const std::filesystem::path& name);
 
@@ -65,7 +75,7 @@ class FileConverter {
   std::string outputFolder_;
   RunObserver* observer_;
   LinePipeline pipeline_;
-  std::shared_ptr<const std::set<std::pair<dev_t, ino_t>>> sources_;
+  std::shared_ptr<const SourceSet> sources_;
   std::map<std::pair<std::string, bool>, std::unique_ptr<TextCodec>> codecs_;
   std::map<const TextCodec*, std::unique_ptr<UnchangedLineFilter>> filters_;
   std::string line_;            // the current decoded line, reused from line to line

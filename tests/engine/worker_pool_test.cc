@@ -263,9 +263,12 @@ class FinishOrder : public RecordingObserver {
 };
 
 TEST(WorkerPoolTest, AFileIsHeardAsSoonAsItFinishesAndStillReportedInListOrder) {
+  // Pages big enough for the run to take several jobs.
   MemoryFileSystem memory;
   memory.addFolder("/site");
-  for (const char* name : {"a.htm", "b.htm", "c.htm"}) memory.addFile("/site/" + std::string(name), "<p>x</p>");
+  for (const char* name : {"a.htm", "b.htm", "c.htm"}) {
+    memory.addFile("/site/" + std::string(name), std::string(200000, 'x'));
+  }
   {
     // Several jobs: b finishes while a is held.
     testing::HeldFileSystem held(memory, "/site/a.htm");

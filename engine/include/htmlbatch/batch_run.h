@@ -29,9 +29,10 @@ struct RunResult {
 class BatchRun {
  public:
   // The policy decides how files without a byte-order mark are read (by default the locale's);
-  // every file operation goes through fileSystem, which must outlive the run. jobs is the number
-  // of files converted at once (0: one per core); with one job, or one name, the run converts on
-  // the calling thread and starts no other.
+  // every file operation goes through fileSystem, which must outlive the run. jobs is the most
+  // files converted at once (0: one per core). A run takes one job for every 64 KB its sources
+  // hold, since a thread costs more than a few small pages; with one job, or one name, it converts
+  // on the calling thread and starts no other.
   explicit BatchRun(EncodingPolicy policy = EncodingPolicy::fromLocale(),
                     FileSystem& fileSystem = defaultFileSystem(), int jobs = 0);
 
