@@ -10,9 +10,11 @@ int FaultyFileSystem::calls(FsCall call) const {
   return it == counts_.end() ? 0 : it->second;
 }
 
-int FaultyFileSystem::fault(FsCall call) {
+int FaultyFileSystem::fault(FsCall call, const std::string& path) {
   std::lock_guard lock(mutex_);
   const int count = ++counts_[call];
+  const auto onPath = pathFaults_.find({call, path});
+  if (onPath != pathFaults_.end()) return onPath->second;
   const auto it = faults_.find(call);
   if (it == faults_.end()) return 0;
   const auto [nth, error] = it->second;
@@ -20,22 +22,22 @@ int FaultyFileSystem::fault(FsCall call) {
 }
 
 int FaultyFileSystem::makeFolder(const std::string& path) {
-  if (const int err = fault(FsCall::kMakeFolder)) return err;
+  if (const int err = fault(FsCall::kMakeFolder, path)) return err;
   return inner_.makeFolder(path);
 }
 
 int FaultyFileSystem::identifyPath(const std::string& path, FileIdentity* identity) {
-  if (const int err = fault(FsCall::kIdentifyPath)) return err;
+  if (const int err = fault(FsCall::kIdentifyPath, path)) return err;
   return inner_.identifyPath(path, identity);
 }
 
 int FaultyFileSystem::identifyLink(const std::string& path, FileIdentity* identity) {
-  if (const int err = fault(FsCall::kIdentifyLink)) return err;
+  if (const int err = fault(FsCall::kIdentifyLink, path)) return err;
   return inner_.identifyLink(path, identity);
 }
 
 int FaultyFileSystem::listFolder(const std::string& path, std::vector<FolderEntry>* entries) {
-  if (const int err = fault(FsCall::kListFolder)) {
+  if (const int err = fault(FsCall::kListFolder, path)) {
     entries->clear();
     return err;
   }
@@ -43,12 +45,12 @@ int FaultyFileSystem::listFolder(const std::string& path, std::vector<FolderEntr
 }
 
 int FaultyFileSystem::checkWritable(const std::string& folder) {
-  if (const int err = fault(FsCall::kCheckWritable)) return err;
+  if (const int err = fault(FsCall::kCheckWritable, folder)) return err;
   return inner_.checkWritable(folder);
 }
 
 int FaultyFileSystem::openSource(const std::string& path, FileHandle* source) {
-  if (const int err = fault(FsCall::kOpenSource)) return err;
+  if (const int err = fault(FsCall::kOpenSource, path)) return err;
   return inner_.openSource(path, source);
 }
 
@@ -65,7 +67,7 @@ long FaultyFileSystem::read(const FileHandle& source, char* buffer, std::size_t 
 }
 
 int FaultyFileSystem::createOutput(const std::string& folder, FileHandle* output) {
-  if (const int err = fault(FsCall::kCreateOutput)) return err;
+  if (const int err = fault(FsCall::kCreateOutput, folder)) return err;
   return inner_.createOutput(folder, output);
 }
 

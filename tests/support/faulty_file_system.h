@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "file_system.h"
@@ -32,6 +33,10 @@ class FaultyFileSystem : public FileSystem {
 
   // The nth call of the kind (counted from 1) fails with error; nth 0 makes every call fail.
   void failCall(FsCall call, int nth, int error) { faults_[call] = {nth, error}; }
+  // Every call of the kind on path (the text the caller gives) fails with error.
+  void failPath(FsCall call, std::string path, int error) {
+    pathFaults_[{call, std::move(path)}] = error;
+  }
   // Every read or write moves at most this many bytes (at least one).
   void limitTransfer(std::size_t bytes) { limit_ = bytes; }
   // How many calls of the kind were made.
@@ -54,12 +59,13 @@ class FaultyFileSystem : public FileSystem {
 
  private:
   // Counts the call; the error it must fail with, or 0.
-  int fault(FsCall call);
+  int fault(FsCall call, const std::string& path = {});
 
   FileSystem& inner_;
   mutable std::mutex mutex_;
   std::map<FsCall, std::pair<int, int>> faults_;  // kind -> (nth, error)
   std::map<FsCall, int> counts_;
+  std::map<std::pair<FsCall, std::string>, int> pathFaults_;
   std::size_t limit_ = 0;
 };
 
