@@ -27,6 +27,9 @@ FileIdentity identityOf(const struct stat& st) {
   return id;
 }
 
+// How many hidden names are tried before a folder is taken to refuse them all.
+constexpr int kNameAttempts = 100;
+
 // A hidden name in folder that no other file takes: ".htmlbatch-" and random letters.
 std::string hiddenName(const std::string& folder) {
   static std::atomic<unsigned> counter{0};
@@ -146,7 +149,7 @@ int PosixFileSystem::createOutput(const std::string& folder, FileHandle* output)
 
 int PosixFileSystem::createHiddenOutput(const std::string& folder, FileHandle* output) {
   output->output = true;
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string path = hiddenName(folder);
     output->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (output->valid()) {
@@ -197,9 +200,12 @@ int PosixFileSystem::linkUnnamed(const FileHandle& output, const std::string& pa
 
 int PosixFileSystem::nameOutput(FileHandle* output, const std::string& path, int permissions) {
   if (!output->valid() || !output->output) return EBADF;
-  if (permissions >= 0) ::fchmod(output->fd, static_cast<mode_t>(permissions));
   int err = 0;
-  if (!output->temporaryPath.empty()) {
+  // An output of an earlier run keeps its permissions; one that cannot be given them is not
+  // named, lest a private page become readable by everyone.
+  if (permissions >= 0 && ::fchmod(output->fd, static_cast<mode_t>(permissions)) != 0) {
+    err = errno;
+  } else if (!output->temporaryPath.empty()) {
     if (::rename(output->temporaryPath.c_str(), path.c_str()) != 0) err = errno;
   } else {
     err = linkUnnamed(*output, path);
@@ -208,10 +214,11 @@ int PosixFileSystem::nameOutput(FileHandle* output, const std::string& path, int
       // rename. Only this short step can leave a whole file under a hidden name if killed.
       const std::string folder = path.substr(0, path.rfind('/'));
       std::string hidden;
-      do {
+      for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         hidden = hiddenName(folder);
         err = linkUnnamed(*output, hidden);
-      } while (err == EEXIST);
+        if (err != EEXIST) break;
+      }
       if (err == 0) {
         output->temporaryPath = hidden;
         if (::rename(hidden.c_str(), path.c_str()) != 0) err = errno;

@@ -88,5 +88,23 @@ TEST(PosixFileSystemTest, AFailureLeavesNoHiddenFileBehind) {
   }
 }
 
+TEST(PosixFileSystemTest, ANamingThatFailsAfterAHiddenLinkLeavesNoHiddenFile) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed outputs" : "hidden temporary names");
+    TempFolder folder;
+    // A folder that is not empty stands under the name: linking there gives EEXIST, so the
+    // output is linked under a hidden name first, and the rename over the folder then fails.
+    fs::create_directories(folder / "1" / "taken" / "inside");
+    PosixFileSystem disk(unnamed);
+    FileHandle output;
+    ASSERT_EQ(disk.createOutput((folder / "1").native(), &output), 0);
+    ASSERT_EQ(disk.write(output, "x", 1), 1);
+    ASSERT_EQ(disk.close(&output), 0);
+    EXPECT_NE(disk.nameOutput(&output, (folder / "1" / "taken").native(), 0600), 0);
+    EXPECT_FALSE(output.valid());
+    EXPECT_EQ(entriesOf(folder / "1"), (std::set<std::string>{"taken"}));
+  }
+}
+
 }  // namespace
 }  // namespace htmlbatch
