@@ -118,8 +118,7 @@ std::vector<std::filesystem::path> listMatchingFiles(const std::filesystem::path
 }
 
 std::vector<std::filesystem::path> listSubfolders(const std::filesystem::path& folder,
-                                                  std::error_code& error,
-                                                  FileSystem& fileSystem) {
+                                                  std::error_code& error, FileSystem& fileSystem) {
   return listEntries(fileSystem, folder, error,
                      [](const FolderEntry& entry) { return entry.kind == FileKind::kFolder; });
 }
@@ -133,8 +132,7 @@ std::vector<std::filesystem::path> listSubfoldersNotLinked(const std::filesystem
 }
 
 std::uint64_t listedBytes(const std::filesystem::path& folder,
-                          const std::vector<std::filesystem::path>& names,
-                          FileSystem& fileSystem) {
+                          const std::vector<std::filesystem::path>& names, FileSystem& fileSystem) {
   std::uint64_t bytes = 0;
   for (const auto& name : names) {
     FileIdentity identity;

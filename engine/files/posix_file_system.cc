@@ -91,7 +91,10 @@ int PosixFileSystem::listFolder(const std::string& path, std::vector<FolderEntry
     unsigned char type = entry->d_type;
     struct stat st;
     if (type == DT_UNKNOWN && ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_FIFO;
+      type = S_ISLNK(st.st_mode)   ? DT_LNK
+             : S_ISREG(st.st_mode) ? DT_REG
+             : S_ISDIR(st.st_mode) ? DT_DIR
+                                   : DT_FIFO;
     }
     if (type == DT_LNK) {
       listed.symbolicLink = true;

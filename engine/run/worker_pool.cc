@@ -136,7 +136,8 @@ class Reporter {
         observer_->progress(bytes - reported_);
         reported_ = bytes;
       }
-      for (const std::size_t index : finished_) observer_->fileFinished(finishedReport(index, ready));
+      for (const std::size_t index : finished_)
+        observer_->fileFinished(finishedReport(index, ready));
       for (const FileReport& report : ready) {
         observer_->fileDone(report);
         if (report.outcome == FileOutcome::kStopped) stopped_ = true;
@@ -196,8 +197,8 @@ bool WorkerPool::run(const Names& names, RunObserver* observer) {
   SharedState shared;
   shared.slots.resize(names.size());
   Reporter reporter(shared, names, observer);
-  const std::size_t workerCount =
-      std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(jobs_), names.size()));
+  const std::size_t workerCount = std::max<std::size_t>(
+      1, std::min<std::size_t>(static_cast<std::size_t>(jobs_), names.size()));
 
   // One job: the same loop on the calling thread, each name reported as soon as it is done.
   auto convertHere = [&](FileConverter& converter, Relay& relay) {

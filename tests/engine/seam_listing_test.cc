@@ -164,7 +164,8 @@ TEST(SeamListingTest, ADryRunChecksThroughTheSeam) {
     RecordingObserver observer;
     ConversionOptions options;
     options.removeCommentContent = true;
-    const RunResult result = BatchRun(EncodingPolicy{}, dry, 1).run(options, "/top", {"a.htm"}, &observer);
+    const RunResult result =
+        BatchRun(EncodingPolicy{}, dry, 1).run(options, "/top", {"a.htm"}, &observer);
     EXPECT_EQ(result.outputFolderError, c.outputFolderError);
     if (c.outputFolderError == 0) {
       ASSERT_EQ(observer.reports.size(), 1u);

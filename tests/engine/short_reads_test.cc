@@ -28,9 +28,9 @@ struct Page {
 // The encoding fixtures, and pages whose declaration or byte-order mark a cut head would miss.
 std::vector<Page> pages() {
   std::vector<Page> out;
-  for (const char* fixture : {"big5.htm", "big5_invalid.htm", "gbk_declared.htm",
-                              "shift_jis_declared.htm", "utf16be_bom.htm", "utf16le_bom.htm",
-                              "utf8.htm", "utf8_bom.htm", "utf8_bom_invalid.htm"}) {
+  for (const char* fixture :
+       {"big5.htm", "big5_invalid.htm", "gbk_declared.htm", "shift_jis_declared.htm",
+        "utf16be_bom.htm", "utf16le_bom.htm", "utf8.htm", "utf8_bom.htm", "utf8_bom_invalid.htm"}) {
     out.push_back({fixture, readFile(fixturePath(std::string("encodings/") + fixture))});
   }
   // A UTF-16LE page with a byte-order mark, and a page declaring big5 whose bytes are not
@@ -38,13 +38,16 @@ std::vector<Page> pages() {
   std::string utf16 = "\xFF\xFE";
   for (const char c : std::string("<p>\r\n<cat>\r\n")) utf16 += std::string{c, '\0'};
   out.push_back({"utf16le_short.htm", utf16});
-  out.push_back({"big5_declared.htm",
-                 "<meta charset=big5>\r\n<p><cat>\xA4\xA4\xA4\xE5</p>\r\n"});
+  out.push_back({"big5_declared.htm", "<meta charset=big5>\r\n<p><cat>\xA4\xA4\xA4\xE5</p>\r\n"});
   // A declaration near the end of the head, after a long comment.
   out.push_back({"late_declaration.htm", "<!--" + std::string(960, '-') +
                                              "--><meta charset=\"gbk\">\r\n<cat>\xD6\xD0\r\n"});
-  out.push_back({"xml_declared.htm",
-                 "<?xml version=\"1.0\" encoding=\"shift_jis\"?>\r\n<cat>\x93\xFA\r\n"});
+  out.push_back(
+      {"xml_declared.htm", "<?xml version=\"1.0\" encoding=\"shift_jis\"?>\r\n<cat>\x93\xFA\r\n"});
+  // A page big enough for a run of two jobs to take both.
+  std::string big;
+  for (int i = 0; i < 8000; ++i) big += "<td><cat>" + std::to_string(i) + "</td>\r\n";
+  out.push_back({"big.htm", big});
   return out;
 }
 
@@ -63,8 +66,8 @@ Outcome runOver(FileSystem& fileSystem, MemoryFileSystem& memory, int jobs) {
   BatchRun(EncodingPolicy{}, fileSystem, jobs).run(options, "/site", names, &observer);
   Outcome outcome;
   for (const FileReport& r : observer.reports) {
-    outcome.reports.push_back(r.name.native() + " " + describe(r.outcome) + " " + r.encoding +
-                              " " + std::to_string(static_cast<int>(r.encodingReason)));
+    outcome.reports.push_back(r.name.native() + " " + describe(r.outcome) + " " + r.encoding + " " +
+                              std::to_string(static_cast<int>(r.encodingReason)));
   }
   for (const Page& page : pages()) {
     outcome.outputs.push_back(memory.file("/site/1/" + page.name).value_or("<none>"));

@@ -11,8 +11,8 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <set>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -273,7 +273,8 @@ TEST(WorkerPoolTest, AFileIsHeardAsSoonAsItFinishesAndStillReportedInListOrder) 
     // Several jobs: b finishes while a is held.
     testing::HeldFileSystem held(memory, "/site/a.htm");
     FinishOrder observer(held);
-    BatchRun(EncodingPolicy{}, held, 2).run(catToDog(), "/site", {"a.htm", "b.htm", "c.htm"}, &observer);
+    BatchRun(EncodingPolicy{}, held, 2)
+        .run(catToDog(), "/site", {"a.htm", "b.htm", "c.htm"}, &observer);
     ASSERT_EQ(observer.reports.size(), 3u);
     EXPECT_EQ(observer.reports[0].name, "a.htm");
     EXPECT_EQ(observer.reports[1].name, "b.htm");
@@ -285,7 +286,8 @@ TEST(WorkerPoolTest, AFileIsHeardAsSoonAsItFinishesAndStillReportedInListOrder) 
     // One job: each name is heard finished, then done, one after the other.
     testing::HeldFileSystem held(memory, "/none");
     FinishOrder observer(held);
-    BatchRun(EncodingPolicy{}, held, 1).run(catToDog(), "/site", {"a.htm", "b.htm", "c.htm"}, &observer);
+    BatchRun(EncodingPolicy{}, held, 1)
+        .run(catToDog(), "/site", {"a.htm", "b.htm", "c.htm"}, &observer);
     EXPECT_EQ(observer.finished, (std::vector<std::string>{"a.htm", "b.htm", "c.htm"}));
     EXPECT_EQ(observer.reports.size(), 3u);
   }
@@ -337,8 +339,8 @@ TEST(WorkerPoolTest, AStopInsideAFileIsHonouredWithSeveralJobs) {
   disk.addFile("/site/b.htm", big);
   disk.addFile("/site/c.htm", big);
   StopOnceRead observer(disk);
-  const RunResult result =
-      BatchRun(EncodingPolicy{}, disk, 2).run(catToDog(), "/site", {"a.htm", "b.htm", "c.htm"}, &observer);
+  const RunResult result = BatchRun(EncodingPolicy{}, disk, 2)
+                               .run(catToDog(), "/site", {"a.htm", "b.htm", "c.htm"}, &observer);
   EXPECT_TRUE(result.stopped);
   // The names in progress (a, and b when the second worker took it before the stop) are
   // stopped and leave nothing; c is never begun.

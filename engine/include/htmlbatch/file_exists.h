@@ -1,6 +1,7 @@
 // FileExists: whether the length of the named file can be read. Never fails: every error (no such
 // file, bad name, no access) answers false. A name without a folder is taken relative to the
-// process's current folder. A folder is not a file and answers false.
+// process's current folder. A folder is not a file and answers false. The name is looked up
+// through fileSystem (the real disk unless another is given).
 #pragma once
 
 #include <filesystem>

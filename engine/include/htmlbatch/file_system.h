@@ -1,8 +1,9 @@
 // FileSystem is everything the engine does to disk (a batch run, listing a folder or a tree, a
-// dry run's checks), behind one small interface, so each can be given another one: PosixFileSystem (the default) works on the real disk, MemoryFileSystem holds
-// folders and files in memory for fast tests, and a test can wrap either to make a chosen call
-// fail. Every call reports failure as an errno value (0 is success), never by an exception. An
-// implementation may be used by several runs on several threads at once.
+// dry run's checks), behind one small interface, so each can be given another one: PosixFileSystem
+// (the default) works on the real disk, MemoryFileSystem holds folders and files in memory for fast
+// tests, and a test can wrap either to make a chosen call fail. Every call reports failure as an
+// errno value (0 is success), never by an exception. An implementation may be used by several runs
+// on several threads at once.
 #pragma once
 
 #include <sys/types.h>
