@@ -149,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = model.apply(line);
     pipeline.apply(line);
     FUZZ_CHECK(line == expected);
-    FUZZ_CHECK(static_cast<int>(pipeline.commentStates().restore) == model.uncommentState);
-    FUZZ_CHECK(static_cast<int>(pipeline.commentStates().removal) == model.stripState);
+    FUZZ_CHECK(pipeline.stateOf("restore") == model.uncommentState);
+    FUZZ_CHECK(pipeline.stateOf("remove comments") == model.stripState);
   }
 
   const std::filesystem::path& folder = scratchFolder();

@@ -230,7 +230,7 @@ FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const F
     }
     // Under LineEnds::kAuto the rule is settled once the first line is read.
     writer.keepLineEnds(reader.lfEndsLines());
-    if (filtering && filter.unchanged(bytes, pipeline_.commentStates())) {
+    if (filtering && filter.unchanged(bytes, pipeline_.state())) {
       writer.writeEncoded(bytes, reader.lineEnd());  // no edit applies: the bytes go as they came
     } else {
       line_.clear();
