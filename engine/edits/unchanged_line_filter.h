@@ -41,6 +41,8 @@ class UnchangedLineFilter {
  private:
   // What to look for when the edits stand in one combined state.
   struct ForState {
+    // User-provided, so that making the sets does not zero their tables before constructing them.
+    ForState() {}
     bool everyLine = false;  // some edit may change any line: nothing passes
     NeedleSet texts;
   };
