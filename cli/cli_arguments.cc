@@ -30,8 +30,8 @@ line by line, with the chosen edits. The sources are never changed.
       --encoding NAME       read every file without a byte-order mark in NAME (a label such as
                             big5, shift_jis, gbk, euc-kr, latin1, utf-8, or a name iconv knows),
                             whatever the file declares
-      --lf-ends-lines       a line feed alone ends a line too, and each line is written back with
-                            the line end it had
+      --lf-ends-lines       in every page CR LF, CR and LF each end a line, and each line is
+                            written back with the line end it had
       --progress            show progress on standard error, and a summary at the end
   -v, --verbose             name each file's encoding and why it was chosen, and give a summary
   -h, --help                show this help
@@ -63,8 +63,9 @@ NAME; else the one its first 1024 bytes declare (<meta charset>, a Content-Type 
 XML declaration); else the locale's when that is a legacy one; else UTF-8 when the file is valid
 UTF-8, and Big5 (CP950) when not. Bytes that do not decode are carried through unchanged.
 
-A line ends at CR or CR LF; a line feed alone stays in the line, so a page whose lines end in LF
-alone is one line, and is named on standard error. --lf-ends-lines reads it line by line.
+In a page that holds an LF and no CR, lines end at LF: each line keeps its LF, and a line break in
+an inserted text becomes LF. In any other page a line ends at CR or CR LF, a line feed alone stays
+in the line, and each line is written with CR LF.
 
 Exit status: 0 every listed file was converted; 1 a file was skipped or failed, or a folder below
 FOLDER cannot be read; 2 the command line is wrong, FOLDER cannot be read or an output folder
@@ -240,6 +241,7 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
   }
   if (a.help || a.version) return result;
   if (a.diff) a.dryRun = true;
+  if (a.lfEndsLines) o.lineEnds = LineEnds::kAny;
   if (o.insertBefore && o.insertAfter) {
     result.error = "choose one of --insert-before and --insert-after";
   } else if (!haveFolder) {

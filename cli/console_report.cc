@@ -31,11 +31,6 @@ void ConsoleReport::fileDone(const FileReport& report) {
     if (!report.detail.empty()) message += " (" + report.detail + ")";
     printLine(err_, message);
   }
-  if (report.lfOnlyReadAsOneLine) {
-    printLine(err_, "htmlbatch-cli: " + name +
-                        ": its lines end in LF alone and were read as one line; "
-                        "--lf-ends-lines reads them as lines");
-  }
   if (encodingsOut_) {
     printLine(encodingsOut_,
               report.encodingReason == EncodingReason::kNone

@@ -83,8 +83,7 @@ std::string expectedOutput(const std::string& file, const htmlbatch::ConversionO
   } else {
     name = validUtf8Prefix(file) == file.size() ? "UTF-8" : "CP950";
   }
-  return testing::naiveConvert(file, bom, codecNamed(name), name == "UTF-16BE", o,
-                               policy.lfEndsLines);
+  return testing::naiveConvert(file, bom, codecNamed(name), name == "UTF-16BE", o);
 }
 
 std::string readWhole(const std::filesystem::path& path) {
@@ -130,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EncodingPolicy policy;
   policy.legacyCharset = kLocales[in.ConsumeIntegralInRange(0, 3)];
   policy.givenEncoding = kGiven[in.ConsumeIntegralInRange(0, 3)];
-  policy.lfEndsLines = in.ConsumeBool();
+  o.lineEnds = static_cast<LineEnds>(in.ConsumeIntegralInRange(0, 2));
   o.restoreKeyword = consumeText(in);
   o.anchor = consumeText(in);
   o.insertText = consumeText(in);
@@ -150,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = model.apply(line);
     pipeline.apply(line);
     FUZZ_CHECK(line == expected);
-    FUZZ_CHECK(static_cast<int>(pipeline.commentStates().restore) == model.uncommentState);
-    FUZZ_CHECK(static_cast<int>(pipeline.commentStates().removal) == model.stripState);
+    FUZZ_CHECK(pipeline.stateOf("restore") == model.uncommentState);
+    FUZZ_CHECK(pipeline.stateOf("remove comments") == model.stripState);
   }
 
   const std::filesystem::path& folder = scratchFolder();

@@ -1,6 +1,6 @@
 // Fuzz target: the line splitter. Arbitrary bytes, read through a real file descriptor with a
 // small buffer of a fuzzed size, in one-byte or UTF-16 units, with a skipped byte-order mark, and
-// with LF ending lines or not, must give exactly the lines and line ends of the plain splitter, and
+// under each line-end rule, must give exactly the lines and line ends of the plain splitter, and
 // then the end.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -40,16 +40,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view file(reinterpret_cast<const char*>(data + 2), size - 2);
   // Skip a two-byte prefix the way a byte-order mark is skipped, when the mode asks for it.
   const std::size_t skip = (mode & 4) ? std::min<std::size_t>(2, file.size()) : 0;
-  const bool lfEndsLines = (mode & 8) != 0;
+  const auto rule = static_cast<LineEnds>((mode >> 3) % 3);
+  const bool lfEndsLines = testing::naiveLfEndsLines(file.substr(skip), unitSize, bigEndian, rule);
 
   const int fd = memoryFile(file);
   FileHandle source;
   source.fd = fd;
   LineReader reader(defaultFileSystem(), source, unitSize, bigEndian, bufferSize);
   reader.skip(skip);
-  reader.endLinesAtLf(lfEndsLines);
+  reader.setLineEnds(rule);
+  // Under kAuto, a page that holds a CR but ends a line at LF first is read with LF ending lines
+  // until the CR answers kHoldsCr.
+  const auto lfSplit = testing::naiveSplitLines(file.substr(skip), unitSize, bigEndian, true);
+  const bool lfFirst = !lfSplit.empty() && !lfSplit.front().terminator.empty() &&
+                       lfSplit.front().terminator.size() == static_cast<std::size_t>(unitSize) &&
+                       lfSplit.front().terminator[bigEndian ? unitSize - 1 : 0] == '\n';
+  const bool holdsCr = rule == LineEnds::kAuto && !lfEndsLines && lfFirst;
   const auto expected =
-      testing::naiveSplitLines(file.substr(skip), unitSize, bigEndian, lfEndsLines);
+      holdsCr ? lfSplit
+              : testing::naiveSplitLines(file.substr(skip), unitSize, bigEndian, lfEndsLines);
   std::string_view line;
   std::size_t index = 0;
   LineReader::Status status;
@@ -66,9 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(reader.lineEnd() == end);
     ++index;
   }
-  FUZZ_CHECK(status == LineReader::Status::kEnd && index == expected.size());
-  FUZZ_CHECK(reader.next(&line) == LineReader::Status::kEnd);  // the end stays the end
-  FUZZ_CHECK(reader.bytesRead() == file.size());
+  if (holdsCr) {
+    FUZZ_CHECK(status == LineReader::Status::kHoldsCr && index < expected.size());
+    FUZZ_CHECK(reader.next(&line) == LineReader::Status::kHoldsCr);
+  } else {
+    FUZZ_CHECK(status == LineReader::Status::kEnd && index == expected.size());
+    FUZZ_CHECK(reader.next(&line) == LineReader::Status::kEnd);  // the end stays the end
+    FUZZ_CHECK(reader.bytesRead() == file.size());
+  }
   ::close(fd);
   return 0;
 }

@@ -40,17 +40,9 @@ QString shownName(const std::filesystem::path& name) {
   return shown;
 }
 
-QString lfOnlyNotice() {
-  return QStringLiteral("各行只以 LF 結尾，整個檔案被當作一行處理，每項作用只作用一次");
-}
-
 void RunReport::add(const FileReport& report) {
   counts_.add(report.outcome);
-  if (report.outcome == FileOutcome::kConverted) {
-    // Every edit acted at most once in such a page: the user must know why.
-    if (report.lfOnlyReadAsOneLine) addNotice(report.name, lfOnlyNotice());
-    return;
-  }
+  if (report.outcome == FileOutcome::kConverted) return;
   QString line = shownName(report.name) + QStringLiteral(": ") + outcomeReason(report.outcome);
   if (isFailure(report.outcome) && !report.detail.empty()) {
     line += QStringLiteral(" (") + QString::fromLocal8Bit(report.detail) + QLatin1Char(')');

@@ -17,9 +17,6 @@ namespace htmlbatch {
 // The reason shown for an outcome, e.g. "無法讀取" for kReadFailed; empty for kConverted.
 QString outcomeReason(FileOutcome outcome);
 
-// The notice on a converted page whose lines end in LF alone, so that it was read as one line.
-QString lfOnlyNotice();
-
 // A file name as it stands in one line of a message: decoded for display, each control character
 // written as an escape ("\n", "\x1b").
 QString shownName(const std::filesystem::path& name);

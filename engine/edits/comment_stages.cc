@@ -80,4 +80,50 @@ EditTriggers restoreTriggers(CommentState state) {
   return triggers;
 }
 
+namespace {
+
+constexpr int kCommentStateCount = 2;
+
+CommentState asCommentState(int state) { return static_cast<CommentState>(state); }
+
+class CommentRemovalEdit final : public LineEdit {
+ public:
+  CommentRemovalEdit() : LineEdit(kCommentStateCount) {}
+  void apply(std::string& line) override {
+    CommentState state = asCommentState(state_);
+    removeComments(line, state);
+    state_ = static_cast<int>(state);
+  }
+  EditTriggers triggers(int state) const override { return removalTriggers(asCommentState(state)); }
+  const char* name() const override { return "remove comments"; }
+};
+
+class CommentRestoreEdit final : public LineEdit {
+ public:
+  explicit CommentRestoreEdit(std::string_view keyword)
+      : LineEdit(kCommentStateCount), keyword_(keyword) {}
+  void apply(std::string& line) override {
+    CommentState state = asCommentState(state_);
+    restoreComments(line, keyword_, state);
+    state_ = static_cast<int>(state);
+  }
+  EditTriggers triggers(int state) const override { return restoreTriggers(asCommentState(state)); }
+  const char* name() const override { return "restore"; }
+
+ private:
+  std::string_view keyword_;
+};
+
+}  // namespace
+
+std::unique_ptr<LineEdit> makeCommentRemovalEdit(const ConversionOptions& options) {
+  if (!options.removeCommentContent) return nullptr;
+  return std::make_unique<CommentRemovalEdit>();
+}
+
+std::unique_ptr<LineEdit> makeCommentRestoreEdit(const ConversionOptions& options) {
+  if (!options.restoreActive()) return nullptr;
+  return std::make_unique<CommentRestoreEdit>(options.restoreKeyword);
+}
+
 }  // namespace htmlbatch

@@ -8,12 +8,17 @@
 // restoreComments turns commented-out text back into live text: when a line holds both an opening
 // marker and the keyword (anywhere on the line, exact case), the marker is deleted, and so is the
 // comment's end marker, found on that line after it or on a later line.
+//
+// Each is a LineEdit of two states (CommentState's values), made by its maker from the options.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "conversion_options.h"
 #include "edit_triggers.h"
+#include "line_edit.h"
 
 namespace htmlbatch {
 
@@ -21,12 +26,6 @@ namespace htmlbatch {
 enum class CommentState {
   kOutside = 0,  // outside any comment it follows
   kInside = 1,   // inside a comment opened on an earlier line
-};
-
-// The states of the two comment edits in one file; both start outside.
-struct CommentStates {
-  CommentState restore = CommentState::kOutside;
-  CommentState removal = CommentState::kOutside;
 };
 
 // Deletes comment content from one decoded line, in place, and updates state.
@@ -53,5 +52,13 @@ void restoreComments(std::string& line, std::string_view keyword, CommentState& 
 // marker; inside, the end marker for the restore edit, and anything at all for the removal edit.
 EditTriggers removalTriggers(CommentState state);
 EditTriggers restoreTriggers(CommentState state);
+
+// The comment removal of a run, or nothing when the options leave it off; named "remove
+// comments".
+std::unique_ptr<LineEdit> makeCommentRemovalEdit(const ConversionOptions& options);
+
+// The restore edit of a run, or nothing when the options leave it off (no keyword); named
+// "restore".
+std::unique_ptr<LineEdit> makeCommentRestoreEdit(const ConversionOptions& options);
 
 }  // namespace htmlbatch

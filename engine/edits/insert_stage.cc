@@ -11,7 +11,7 @@ InsertStage::InsertStage(const ConversionOptions& options)
       // Only the case-insensitive search needs the folded anchor.
       foldedAnchor_(options.anchorCaseSensitive ? std::string_view() : anchor_) {}
 
-void InsertStage::apply(std::string& line) const {
+void InsertStage::apply(std::string& line) {
   if (anchor_.empty() || !(before_ || after_)) return;
   FoldMatch match;
   if (caseSensitive_) {
@@ -43,6 +43,11 @@ EditTriggers InsertStage::triggers() const {
     if (c == 'i' || c == 'I') triggers.texts.push_back({"\u0130"});
   }
   return triggers;
+}
+
+std::unique_ptr<LineEdit> makeInsertEdit(const ConversionOptions& options) {
+  if (!options.insertActive()) return nullptr;
+  return std::make_unique<InsertStage>(options);
 }
 
 void applyInsertion(std::string& line, const ConversionOptions& options) {

@@ -63,7 +63,7 @@ std::size_t ReplaceStage::find(std::string_view line, const Pair& pair) {
   return std::string_view::npos;
 }
 
-void ReplaceStage::apply(std::string& line) const {
+void ReplaceStage::apply(std::string& line) {
   // Lines and search texts are UTF-8 (undecodable bytes held as units no typed text can match),
   // so an exact byte search finds whole characters only, and the first byte match is the first
   // character match: byte offsets serve as positions.
@@ -77,6 +77,11 @@ void ReplaceStage::apply(std::string& line) const {
     // The untrimmed search text is what was found and what goes.
     line.replace(at, pair.search.size(), pair.replacement);
   }
+}
+
+std::unique_ptr<LineEdit> makeReplaceEdit(const ConversionOptions& options) {
+  if (!options.replaceEnabled) return nullptr;
+  return std::make_unique<ReplaceStage>(options);
 }
 
 void applyReplacements(std::string& line, const ConversionOptions& options) {

@@ -5,25 +5,31 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "conversion_options.h"
 #include "edit_triggers.h"
+#include "line_edit.h"
 
 namespace htmlbatch {
 
-// The pairs of one run, with the blank ones left out once instead of on every line.
-class ReplaceStage {
+// The pairs of one run, with the blank ones left out once instead of on every line. An edit
+// without state.
+class ReplaceStage final : public LineEdit {
  public:
   // Keeps views of the options' texts: the options must outlive the stage.
   explicit ReplaceStage(const ConversionOptions& options);
 
   // Applies every non-blank pair, in index order, to the line in place.
-  void apply(std::string& line) const;
+  void apply(std::string& line) override;
 
   // The search texts of the non-blank pairs: a line without any of them is left as it is.
   EditTriggers triggers() const;
+  EditTriggers triggers(int /*state*/) const override { return triggers(); }
+
+  const char* name() const override { return "replace"; }
 
  private:
   struct Pair {
@@ -41,6 +47,9 @@ class ReplaceStage {
 // True when a search text is empty or holds nothing but spaces (code 32); such a pair never
 // applies.
 bool isBlankSearch(std::string_view search);
+
+// The replacement edit of a run, or nothing when the options leave it off.
+std::unique_ptr<LineEdit> makeReplaceEdit(const ConversionOptions& options);
 
 // Applies the options' replacement pairs to one decoded line, in place.
 void applyReplacements(std::string& line, const ConversionOptions& options);

@@ -11,8 +11,9 @@
 // written with, for a passed line as for an edited one.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "line_pipeline.h"
 #include "needle_set.h"
@@ -22,27 +23,32 @@ namespace htmlbatch {
 
 class UnchangedLineFilter {
  public:
-  // Prepares the texts of the pipeline's active edits in codec's encoding, for each of the states
-  // the comment edits can be in.
+  // Prepares the texts of the pipeline's active edits in codec's encoding, for each combined
+  // state the edits can be in (LinePipeline::state()).
   UnchangedLineFilter(const LinePipeline& pipeline, TextCodec& codec);
 
   // False when the filter cannot judge lines of this codec (UTF-16, or a character set that is
   // not ASCII-transparent), or when an edit cannot tell its triggers as texts.
   bool usable() const { return usable_; }
 
-  // True when no edit can change the line, given where the comment edits stand.
-  bool unchanged(std::string_view bytes, const CommentStates& states) const;
+  // True when no edit can change the line or its own state, given the edits' combined state.
+  bool unchanged(std::string_view bytes, std::size_t state) const {
+    if (!usable_) return false;
+    const ForState& set = sets_[state];
+    return !set.everyLine && !set.texts.occursIn(bytes);
+  }
 
  private:
-  // What to look for with the comment edits in one of their four combined states.
-  struct ForStates {
+  // What to look for when the edits stand in one combined state.
+  struct ForState {
+    // User-provided, so that making the sets does not zero their tables before constructing them.
+    ForState() {}
     bool everyLine = false;  // some edit may change any line: nothing passes
     NeedleSet texts;
   };
-  static std::size_t indexOf(const CommentStates& states);
 
   bool usable_ = true;
-  std::array<ForStates, 4> sets_;
+  std::vector<ForState> sets_;
 };
 
 }  // namespace htmlbatch

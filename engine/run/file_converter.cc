@@ -185,17 +185,25 @@ FileConverter::Step FileConverter::writeConversion(const FileHandle& source,
   }
 
   reported_ = 0;
-  bool notUtf8 = false;
-  Step step = convertOnce(source, *output, *current, choice.bomLength,
-                          std::string_view(head, choice.bomLength), report, &notUtf8);
-  if (!step && notUtf8) {
-    // Not UTF-8 after all: start again from the first byte in the fallback character set.
+  std::size_t bomLength = choice.bomLength;
+  LineEnds lineEnds = options_.lineEnds;
+  Again again = Again::kNo;
+  Step step;
+  // At most three passes: each reason to start again can arise once.
+  for (;;) {
+    step = convertOnce(source, *output, *current, bomLength, std::string_view(head, bomLength),
+                       lineEnds, report, &again);
+    if (step || again == Again::kNo) break;
     fileSystem_.discardOutput(output);
     if (const int err = fileSystem_.createOutput(outputFolder_, output)) return writeFailure(err);
-    current = codec(kFallbackCharset, false);
-    report.encodingReason = EncodingReason::kDefault;
-    if (!current) current = codec("UTF-8", false);
-    step = convertOnce(source, *output, *current, 0, {}, report, &notUtf8);
+    if (again == Again::kHoldsCr) {
+      lineEnds = LineEnds::kCr;
+    } else {  // not UTF-8 after all: the fallback character set
+      current = codec(kFallbackCharset, false);
+      report.encodingReason = EncodingReason::kDefault;
+      if (!current) current = codec("UTF-8", false);
+      bomLength = 0;
+    }
   }
   report.encoding = current->name();
   if (step) return step;
@@ -213,8 +221,8 @@ FileConverter::Step FileConverter::writeConversion(const FileHandle& source,
 
 FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const FileHandle& output,
                                                TextCodec& codec, std::size_t bomLength,
-                                               std::string_view bom, FileReport& report,
-                                               bool* notUtf8) {
+                                               std::string_view bom, LineEnds lineEnds,
+                                               FileReport& report, Again* again) {
   if (readBuffer_.size() > kKeptBufferSize) std::string().swap(readBuffer_);
   if (line_.capacity() > kKeptBufferSize) std::string().swap(line_);
   if (writeBuffer_.capacity() > kKeptBufferSize) std::string().swap(writeBuffer_);
@@ -230,9 +238,8 @@ FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const F
     });
   }
   reader.skip(bomLength);
-  reader.endLinesAtLf(policy_.lfEndsLines);
+  reader.setLineEnds(lineEnds);
   OutputWriter writer(fileSystem_, output, codec, options_.trimAndJoin, writeBuffer_);
-  writer.keepLineEnds(policy_.lfEndsLines);
   writer.writeRaw(bom);
   pipeline_.reset();
   const UnchangedLineFilter& filter = filterFor(codec);
@@ -242,10 +249,12 @@ FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const F
   LineReader::Status status;
   while ((status = reader.next(&bytes)) == LineReader::Status::kLine) {
     if (!codec.accepts(bytes)) {
-      *notUtf8 = true;
+      *again = Again::kNotUtf8;
       return std::nullopt;
     }
-    if (filtering && filter.unchanged(bytes, pipeline_.commentStates())) {
+    // Under LineEnds::kAuto the rule is settled once the first line is read.
+    writer.keepLineEnds(reader.lfEndsLines());
+    if (filtering && filter.unchanged(bytes, pipeline_.state())) {
       writer.writeEncoded(bytes, reader.lineEnd());  // no edit applies: the bytes go as they came
     } else {
       line_.clear();
@@ -255,9 +264,13 @@ FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const F
     }
     if (writer.failed()) break;  // the output is lost anyway; reading on would only cost time
   }
-  *notUtf8 = false;
+  *again = Again::kNo;
   report.bytesRead = reader.bytesRead();
-  report.lfOnlyReadAsOneLine = !policy_.lfEndsLines && reader.lfOnlyLineEnds();
+  report.lineEnds = reader.lineEndsSeen();
+  if (status == LineReader::Status::kHoldsCr) {
+    *again = Again::kHoldsCr;
+    return std::nullopt;
+  }
   if (status == LineReader::Status::kStopped) {
     return Failure{FileOutcome::kStopped, 0, "the run was stopped"};
   }

@@ -63,8 +63,12 @@ class FileConverter {
   Step checkOutputPath(const std::string& path, const FileIdentity& source, int* permissions);
   Step writeConversion(const FileHandle& source, const FileIdentity& identity, FileHandle* output,
                        FileReport& report);
+  // Why a conversion must start again from the first byte: the page was read as UTF-8 and is
+  // not, or lines were ended at LF before a CR showed that the page holds one.
+  enum class Again { kNo, kNotUtf8, kHoldsCr };
   Step convertOnce(const FileHandle& source, const FileHandle& output, TextCodec& codec,
-                   std::size_t bomLength, std::string_view bom, FileReport& report, bool* notUtf8);
+                   std::size_t bomLength, std::string_view bom, LineEnds lineEnds,
+                   FileReport& report, Again* again);
   TextCodec* codec(const std::string& name, bool strictUtf8);
   const UnchangedLineFilter& filterFor(TextCodec& codec);
 

@@ -56,6 +56,27 @@ bool LineReader::fill() {
   return true;
 }
 
+void LineReader::setLineEnds(LineEnds rule) {
+  lfEndsLines_ = rule == LineEnds::kAny;
+  unsettled_ = rule == LineEnds::kAuto;
+  crRestarts_ = false;
+}
+
+PageLineEnds LineReader::lineEndsSeen() const {
+  switch (endsSeen_) {
+    case 0:
+      return PageLineEnds::kNone;
+    case 1u << static_cast<int>(LineEnd::kCrLf):
+      return PageLineEnds::kCrLf;
+    case 1u << static_cast<int>(LineEnd::kCr):
+      return PageLineEnds::kCr;
+    case 1u << static_cast<int>(LineEnd::kLf):
+      return PageLineEnds::kLf;
+    default:
+      return PageLineEnds::kMixed;
+  }
+}
+
 LineReader::Status LineReader::failure() const {
   return stopped_ ? Status::kStopped : errno_ != 0 ? Status::kError : Status::kEnd;
 }
@@ -82,7 +103,7 @@ std::size_t LineReader::findEnd(std::size_t from) const {
   const char* base = buffer_.data();
   std::size_t pos = from;
   while (pos < end_) {
-    const char* hit = findTerminatorByte(base + pos, base + end_, lfEndsLines_);
+    const char* hit = findTerminatorByte(base + pos, base + end_, lfEndsLines_ || unsettled_);
     if (!hit) return std::string::npos;
     const std::size_t at = static_cast<std::size_t>(hit - base);
     if (unit_ == 1) return at;
@@ -106,16 +127,8 @@ bool LineReader::unitIs(std::size_t pos, char c) const {
   return bigEndian_ ? (first == 0 && second == c) : (first == c && second == 0);
 }
 
-bool LineReader::holdsLf(std::string_view line) const {
-  if (unit_ == 1) return line.find('\n') != std::string_view::npos;
-  const std::size_t start = static_cast<std::size_t>(line.data() - buffer_.data());
-  for (std::size_t pos = start; pos + 2 <= start + line.size(); pos += 2) {
-    if (unitIs(pos, '\n')) return true;
-  }
-  return false;
-}
-
 LineReader::Status LineReader::next(std::string_view* line) {
+  if (holdsCr_) return Status::kHoldsCr;
   while (skip_ > 0) {
     if (end_ - begin_ >= skip_) {
       begin_ += skip_;
@@ -132,12 +145,22 @@ LineReader::Status LineReader::next(std::string_view* line) {
     if (found != std::string::npos) {
       std::size_t at = found;
       if (unitIs(at, '\n')) {  // an LF alone, where LF ends lines
+        if (unsettled_) {      // the first line end of the page is an LF
+          unsettled_ = false;
+          lfEndsLines_ = true;
+          crRestarts_ = true;
+        }
         *line = std::string_view(buffer_.data() + begin_, at - begin_);
         begin_ = at + static_cast<std::size_t>(unit_);
         lineEnd_ = LineEnd::kLf;
-        sawLf_ = true;
+        endsSeen_ |= 1u << static_cast<int>(LineEnd::kLf);
         return Status::kLine;
       }
+      if (crRestarts_) {
+        holdsCr_ = true;
+        return Status::kHoldsCr;
+      }
+      unsettled_ = false;  // the first line end of the page is a CR: CR and CR LF end lines
       // A CR LF whose LF is not read yet: read on before deciding.
       if (at + 2 * static_cast<std::size_t>(unit_) > end_ && !eof_) {
         const std::size_t lineStart = begin_;
@@ -157,7 +180,7 @@ LineReader::Status LineReader::next(std::string_view* line) {
         begin_ += unit_;
         lineEnd_ = LineEnd::kCrLf;
       }
-      sawCrEnd_ = true;
+      endsSeen_ |= 1u << static_cast<int>(lineEnd_);
       return Status::kLine;
     }
     // No terminator yet: everything after the start of the line is searched; read more.
@@ -173,9 +196,7 @@ LineReader::Status LineReader::next(std::string_view* line) {
     *line = std::string_view(buffer_.data() + begin_, end_ - begin_);
     begin_ = end_;
     lineEnd_ = LineEnd::kNone;
-    // Without a CR ending before it, the last line is the whole file: an LF in it is a line end
-    // that did not end a line.
-    if (!sawCrEnd_ && !sawLf_ && holdsLf(*line)) sawLf_ = true;
+    unsettled_ = false;  // a page without CR or LF is read as one line
     return Status::kLine;
   }
 }

@@ -1,8 +1,8 @@
-// LineReader splits an open file into lines: a line ends at CR or at CR LF, and the terminator is
-// not part of it; LF alone stays in the line, unless LF is asked to end lines too; the last line
-// needs no terminator. For UTF-16 files the CR and LF are 16-bit units. The file is read through
-// one large buffer, so a line costs no system call of its own; memory grows with the longest line,
-// not with the file.
+// LineReader splits an open file into lines by one of the LineEnds rules: a line ends at CR or at
+// CR LF, and the terminator is not part of it; an LF alone stays in the line, or ends it where the
+// rule says so; the last line needs no terminator. For UTF-16 files the CR and LF are 16-bit units.
+// The file is read through one large buffer, so a line costs no system call of its own; memory
+// grows with the longest line, not with the file.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "conversion_options.h"
 #include "file_system.h"
 #include "line_end.h"
+#include "run_observer.h"
 
 namespace htmlbatch {
 
 class LineReader {
  public:
-  enum class Status { kLine, kEnd, kError, kStopped };
+  // kHoldsCr: under LineEnds::kAuto, a CR came after lines had already ended at LF; the page
+  // holds a CR, so it must be read again from its start under LineEnds::kCr.
+  enum class Status { kLine, kEnd, kError, kStopped, kHoldsCr };
 
   // Called after every read from the file with the bytes read so far; returning false stops the
   // reading (next() then answers kStopped), also in the middle of a long line.
@@ -40,21 +44,25 @@ class LineReader {
   // Skips the first n bytes (a byte-order mark) before the first line.
   void skip(std::size_t n) { skip_ = n; }
 
-  // With on, a line feed alone ends a line too: CR LF, CR and LF each end one. Set before the
-  // first line.
-  void endLinesAtLf(bool on) { lfEndsLines_ = on; }
+  // Which units end lines (kCr by default). Set before the first line. Under kAuto the rule is
+  // settled by the first CR or LF unit: a CR first settles kCr; an LF first lets LF end lines,
+  // and a CR found after that gives kHoldsCr; a page without either is read as kCr reads it.
+  void setLineEnds(LineEnds rule);
 
   // Reads the next line's bytes without terminator into *line, valid until the next call.
   // kEnd after the last line; kError when the file could not be read (errorNumber() tells why);
-  // kStopped when the read hook asked to stop.
+  // kStopped when the read hook asked to stop; kHoldsCr as said above, and again on every call.
   Status next(std::string_view* line);
 
   // How the line next() gave last ended.
   LineEnd lineEnd() const { return lineEnd_; }
 
-  // Once the file is read to its end: true when it holds an LF but no line ended at a CR or CR LF,
-  // a page whose lines end in LF alone (read as one line unless LF ends lines).
-  bool lfOnlyLineEnds() const { return sawLf_ && !sawCrEnd_; }
+  // True when LF ends lines under the rule in force, so lines keep their own ends. Under kAuto
+  // it is settled by the time next() gives the first line.
+  bool lfEndsLines() const { return lfEndsLines_; }
+
+  // How the lines read so far ended.
+  PageLineEnds lineEndsSeen() const;
 
   int errorNumber() const { return errno_; }
   std::uint64_t bytesRead() const { return bytesRead_; }
@@ -66,7 +74,6 @@ class LineReader {
   // or npos.
   std::size_t findEnd(std::size_t from) const;
   bool unitIs(std::size_t pos, char c) const;
-  bool holdsLf(std::string_view line) const;
 
   FileSystem& fileSystem_;
   const FileHandle& source_;
@@ -81,9 +88,11 @@ class LineReader {
   bool eof_ = false;
   bool stopped_ = false;
   bool lfEndsLines_ = false;
+  bool unsettled_ = false;   // kAuto before the first CR or LF: both are looked for
+  bool crRestarts_ = false;  // kAuto settled on LF: a CR means the page must be read again
+  bool holdsCr_ = false;     // kHoldsCr was answered
   LineEnd lineEnd_ = LineEnd::kNone;
-  bool sawLf_ = false;     // an LF ended a line or, in the last line, stands in it
-  bool sawCrEnd_ = false;  // a CR or CR LF ended a line
+  unsigned endsSeen_ = 0;  // a bit per LineEnd that ended a line
   int errno_ = 0;
   std::uint64_t bytesRead_ = 0;
 };

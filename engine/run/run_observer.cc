@@ -20,6 +20,22 @@ const char* describe(FileOutcome outcome) {
   return "unknown";
 }
 
+const char* describe(PageLineEnds ends) {
+  switch (ends) {
+    case PageLineEnds::kNone:
+      return "none";
+    case PageLineEnds::kCrLf:
+      return "CR LF";
+    case PageLineEnds::kCr:
+      return "CR";
+    case PageLineEnds::kLf:
+      return "LF";
+    case PageLineEnds::kMixed:
+      return "mixed";
+  }
+  return "unknown";
+}
+
 bool isFailure(FileOutcome outcome) {
   return outcome == FileOutcome::kReadFailed || outcome == FileOutcome::kWriteFailed;
 }

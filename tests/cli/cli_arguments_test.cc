@@ -63,7 +63,7 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
   EXPECT_FALSE(p.arguments.dryRun);
   EXPECT_EQ(p.arguments.jobs, 7);
   EXPECT_EQ(p.arguments.encoding, "CP932");
-  EXPECT_TRUE(p.arguments.lfEndsLines);
+  EXPECT_EQ(o.lineEnds, LineEnds::kAny);  // --lf-ends-lines
 }
 
 TEST(CliArgumentsTest, ADiffIsADryRun) {

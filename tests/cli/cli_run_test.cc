@@ -126,22 +126,24 @@ TEST(CliRunTest, VerboseNamesEachFilesEncodingAndWhy) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST(CliRunTest, APageWhoseLinesEndInLfIsNamedAndReadByLinesOnRequest) {
+TEST(CliRunTest, APageWhoseLinesEndInLfIsReadByLinesAndLfEndsLinesReadsEveryPageSo) {
   TempFolder scratch, site;
   writeFile(site / "crlf.htm", "a\r\nb\r\na\r\n");
   writeFile(site / "lf.htm", "a\nb\na\n");
+  writeFile(site / "mixed.htm", "a\nb\r\na\n");
   const std::string folder = " '" + site.path().string() + "'";
   Result r = runCli("--replace a x" + folder, scratch);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err,
-            "htmlbatch-cli: lf.htm: its lines end in LF alone and were read as one line; "
-            "--lf-ends-lines reads them as lines\n");
-  EXPECT_EQ(readFile(site / "1" / "lf.htm"), "x\nb\na\n\r\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(readFile(site / "1" / "lf.htm"), "x\nb\nx\n");
+  EXPECT_EQ(readFile(site / "1" / "crlf.htm"), "x\r\nb\r\nx\r\n");
+  EXPECT_EQ(readFile(site / "1" / "mixed.htm"), "x\nb\r\nx\n\r\n");  // holds a CR
   r = runCli("--lf-ends-lines --replace a x" + folder, scratch);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(readFile(site / "1" / "lf.htm"), "x\nb\nx\n");
   EXPECT_EQ(readFile(site / "1" / "crlf.htm"), "x\r\nb\r\nx\r\n");
+  EXPECT_EQ(readFile(site / "1" / "mixed.htm"), "x\nb\r\nx\n");
 }
 
 TEST(CliRunTest, ProgressOrVerboseEndsWithASummary) {

@@ -114,7 +114,9 @@ TEST(BatchRunTest, LineEndsAndForms) {
   const Case cases[] = {
       {"empty file", "", false, ""},
       {"last line without terminator", "a\r\nb", false, "a\r\nb\r\n"},
-      {"LF-only file is one line", "a\nb\nc\n", false, "a\nb\nc\n\r\n"},
+      {"LF-only file keeps its LFs", "a\nb\nc\n", false, "a\nb\nc\n"},
+      {"a lone LF in a file holding a CR stays in the line", "a\nb\r\nc\n", false,
+       "a\nb\r\nc\n\r\n"},
       {"lone CR at the end", "a\r", false, "a\r\n"},
       {"CR only", "a\rb", false, "a\r\nb\r\n"},
       {"NUL bytes", std::string("a\0b\r\n\0", 6), false, std::string("a\0b\r\n\0\r\n", 8)},

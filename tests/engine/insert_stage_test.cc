@@ -81,7 +81,7 @@ TEST(InsertStageTest, InsertsAtTheFirstAnchor) {
     applyInsertion(line, options);
     EXPECT_EQ(line, c.expected) << c.what;
 
-    const InsertStage stage(options);
+    InsertStage stage(options);
     std::string again = c.line;
     stage.apply(again);
     EXPECT_EQ(again, c.expected) << c.what << " (prepared stage)";

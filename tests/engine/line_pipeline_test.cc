@@ -14,8 +14,8 @@ namespace htmlbatch {
 namespace {
 
 // The comment edits' states as the plain model counts them: 0 outside, 1 inside.
-int restoreState(const LinePipeline& p) { return static_cast<int>(p.commentStates().restore); }
-int removalState(const LinePipeline& p) { return static_cast<int>(p.commentStates().removal); }
+int restoreState(const LinePipeline& p) { return p.stateOf("restore"); }
+int removalState(const LinePipeline& p) { return p.stateOf("remove comments"); }
 
 std::vector<std::string> runLines(LinePipeline& pipeline, std::vector<std::string> lines) {
   for (std::string& line : lines) pipeline.apply(line);

@@ -77,7 +77,7 @@ TEST(ReplaceStageTest, AppliesPairsInIndexOrderToTheFirstOccurrence) {
     EXPECT_EQ(line, c.expected) << c.what;
 
     // The prepared stage, used by the pipeline for many lines, gives the same result every time.
-    const ReplaceStage stage(options);
+    ReplaceStage stage(options);
     for (int repeat = 0; repeat < 2; ++repeat) {
       std::string again = c.line;
       stage.apply(again);
@@ -126,7 +126,7 @@ TEST(ReplaceStageTest, AgreesWithAPlainModelWhenReplacementsMakeOrBreakLaterOccu
       pair.replacement = text(number(0, 5));
       if (number(0, 2) == 0) pair.replacement += o.replacePairs[number(0, 9)].search;
     }
-    const ReplaceStage stage(o);
+    ReplaceStage stage(o);
     testing::NaivePipeline model{o};
     for (int k = 0; k < 6; ++k) {
       std::string in = text(number(0, 3) == 0 ? number(30, 300) : number(0, 24));

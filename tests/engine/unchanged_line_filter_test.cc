@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "comment_stages.h"
+#include "line_edit.h"
 #include "line_pipeline.h"
+#include "replace_stage.h"
 
 namespace htmlbatch {
 namespace {
@@ -46,9 +52,9 @@ TEST(UnchangedLineFilterTest, PassesOnlyLinesThatHoldNothingAnEditLooksFor) {
   UnchangedLineFilter filter(pipeline, *utf8);
   ASSERT_TRUE(filter.usable());
   for (const auto& c : cases) {
-    const CommentStates states{static_cast<CommentState>(c.uncommentState),
-                               static_cast<CommentState>(c.stripState)};
-    EXPECT_EQ(filter.unchanged(c.line, states), c.unchanged) << c.line;
+    const std::size_t state =
+        pipeline.stateWith({{"restore", c.uncommentState}, {"remove comments", c.stripState}});
+    EXPECT_EQ(filter.unchanged(c.line, state), c.unchanged) << c.line;
   }
   // In a Big5 file the search texts are looked for in their Big5 form.
   auto big5 = makeCodec("CP950");
@@ -106,17 +112,88 @@ TEST(UnchangedLineFilterTest, APassedLineIsOneThePipelineLeavesAlone) {
         codec->encode(text, bytes);
         std::string decoded;
         ASSERT_TRUE(codec->decode(bytes, decoded));
-        const CommentStates before = pipeline.commentStates();
+        const std::size_t before = pipeline.state();
         const bool passed = filter.unchanged(bytes, before);
         std::string line = decoded;
         pipeline.apply(line);
         if (passed) {
           EXPECT_EQ(line, decoded) << encoding << " line " << text;
-          EXPECT_EQ(pipeline.commentStates().restore, before.restore) << text;
-          EXPECT_EQ(pipeline.commentStates().removal, before.removal) << text;
+          EXPECT_EQ(pipeline.state(), before) << text;
         }
       }
     }
+  }
+}
+
+// An edit of three states, as a new edit would come: it counts the lines holding "<x>" (state:
+// the count modulo 3), and while the count stands at 2 it upper-cases every "a" of a line. With
+// the real edits around it, the pipeline combines its state with theirs, and the filter built
+// from the states never passes a line that an edit would change or that would move a state.
+class CountingEdit final : public LineEdit {
+ public:
+  CountingEdit() : LineEdit(3) {}
+  void apply(std::string& line) override {
+    if (state_ == 2) {
+      for (char& c : line) {
+        if (c == 'a') c = 'A';
+      }
+    }
+    if (line.find("<x>") != std::string::npos) state_ = (state_ + 1) % 3;
+  }
+  EditTriggers triggers(int state) const override {
+    EditTriggers triggers;
+    triggers.texts.push_back({"<x>"});
+    if (state == 2) triggers.texts.push_back({"a"});
+    return triggers;
+  }
+  const char* name() const override { return "count"; }
+};
+
+std::unique_ptr<LineEdit> makeCountingEdit(const ConversionOptions&) {
+  return std::make_unique<CountingEdit>();
+}
+
+TEST(UnchangedLineFilterTest, IsBuiltFromTheStatesOfEveryEditInTheList) {
+  const LineEditMaker makers[] = {makeCommentRestoreEdit, makeCountingEdit, makeReplaceEdit,
+                                  makeCommentRemovalEdit};
+  ConversionOptions o = allEdits();
+  LinePipeline pipeline(o, makers);
+  EXPECT_EQ(pipeline.stateCount(), 12u);
+  auto utf8 = makeCodec("UTF-8");
+  UnchangedLineFilter filter(pipeline, *utf8);
+  ASSERT_TRUE(filter.usable());
+  EXPECT_TRUE(filter.unchanged("a b", pipeline.stateWith({{"count", 1}})));
+  EXPECT_FALSE(filter.unchanged("a b", pipeline.stateWith({{"count", 2}})));
+  EXPECT_FALSE(filter.unchanged("<x>", pipeline.stateWith({{"count", 0}})));
+  EXPECT_FALSE(filter.unchanged("b", pipeline.stateWith({{"count", 1}, {"remove comments", 1}})));
+  EXPECT_TRUE(filter.unchanged("b", pipeline.stateWith({{"count", 2}, {"restore", 1}})));
+
+  const std::vector<std::string> pieces = {"a", "b", " ", "<x>", "<!--", "-->", "KEY", "kw", "<"};
+  std::mt19937 random(5);
+  std::size_t passed = 0;
+  std::vector<int> statesSeen(pipeline.stateCount());
+  for (int lineNumber = 0; lineNumber < 4000; ++lineNumber) {
+    std::string line;
+    for (int k = random() % 5; k > 0; --k) line += pieces[random() % pieces.size()];
+    const std::size_t before = pipeline.state();
+    ASSERT_LT(before, pipeline.stateCount());
+    ++statesSeen[before];
+    const bool unchanged = filter.unchanged(line, before);
+    std::string edited = line;
+    pipeline.apply(edited);
+    if (unchanged) {
+      ++passed;
+      EXPECT_EQ(edited, line);
+      EXPECT_EQ(pipeline.state(), before) << line;
+    }
+    EXPECT_EQ(pipeline.state(),
+              pipeline.stateWith({{"restore", pipeline.stateOf("restore")},
+                                  {"count", pipeline.stateOf("count")},
+                                  {"remove comments", pipeline.stateOf("remove comments")}}));
+  }
+  EXPECT_GT(passed, 100u);
+  for (std::size_t state = 0; state < statesSeen.size(); ++state) {
+    EXPECT_GT(statesSeen[state], 0) << "state " << state << " never reached";
   }
 }
 

@@ -28,12 +28,15 @@ inline Chars naiveWithLineBreaks(const Chars& text, const Chars& lineBreak) {
 }
 
 // The output of a file whose first bomLength bytes are a byte-order mark and whose lines are in
-// codec. Plain form: each line followed by CR LF; or, when LF ends lines, by the terminator it had
+// codec, under the line-end rule. Plain form: each line followed by CR LF; or, when LF ends lines
+// (see naiveLfEndsLines), by the terminator it had
 // (none for a last line without one), the line breaks in its text written as that terminator, or
 // as the last one before it when it has none. Joined form: each line with its spaces trimmed,
 // followed by one space when that leaves anything.
 inline std::string naiveConvert(std::string_view file, std::size_t bomLength, TextCodec& codec,
-                                bool bigEndian, const ConversionOptions& o, bool lfEndsLines) {
+                                bool bigEndian, const ConversionOptions& o) {
+  const bool lfEndsLines =
+      naiveLfEndsLines(file.substr(bomLength), codec.unitSize(), bigEndian, o.lineEnds);
   NaivePipeline model{o};
   std::string out(file.substr(0, bomLength));
   Chars lastTerminator;

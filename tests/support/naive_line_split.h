@@ -2,14 +2,32 @@
 // CR unit, or at CR LF, and the terminator is not part of it; LF alone stays in the line, or ends
 // it too when lfEndsLines is set; the last line needs no terminator. In UTF-16 the units are two
 // bytes, counted from the start of the line, and an odd byte at the end of the file belongs to the
-// last line.
+// last line. Which of the two a LineEnds rule gives a page is naiveLfEndsLines().
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "conversion_options.h"
+
 namespace htmlbatch::testing {
+
+// Whether LF ends the lines of a page (its bytes after any byte-order mark) under rule: always
+// with kAny, never with kCr; with kAuto when some unit is an LF and none is a CR.
+inline bool naiveLfEndsLines(std::string_view bytes, int unitSize, bool bigEndian, LineEnds rule) {
+  if (rule != LineEnds::kAuto) return rule == LineEnds::kAny;
+  bool lf = false;
+  const std::size_t u = static_cast<std::size_t>(unitSize);
+  for (std::size_t p = 0; p + u <= bytes.size(); p += u) {
+    const auto low = static_cast<unsigned char>(bytes[u == 1 || bigEndian ? p + u - 1 : p]);
+    const auto high = u == 1 ? 0 : static_cast<unsigned char>(bytes[bigEndian ? p : p + 1]);
+    if (high != 0) continue;
+    if (low == '\r') return false;
+    if (low == '\n') lf = true;
+  }
+  return lf;
+}
 
 struct NaiveLine {
   std::string_view text;        // without terminator

@@ -98,9 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RunFixtureTest,
                                                       QTest::keyClick(test.control("Text5"),
                                                                       Qt::Key_Return);
                                                       test.type("Text5", kNoIndex, "<p>end</p>");
-                                                    },
-                                                    // b.html's lines end in LF alone.
-                                                    "b.html: " + lfOnlyNotice()},
+                                                    }},
                                            Scenario{"restore_and_join",
                                                     [](RunCommandTest& test) {
                                                       test.tick("Check1", 2);

@@ -113,21 +113,6 @@ TEST(RunReportTest, ANoticeOnAConvertedNameIsShown) {
   EXPECT_EQ(report.details(), "a.htm: notice");
 }
 
-TEST(RunReportTest, APageReadAsOneLineBecauseItsLinesEndInLfIsNamed) {
-  RunReport report(2);
-  FileReport lf;
-  lf.name = "lf.htm";
-  lf.lfOnlyReadAsOneLine = true;
-  FileReport plain;
-  plain.name = "crlf.htm";
-  report.add(lf);
-  report.add(plain);
-  report.finish(RunResult{});
-  EXPECT_FALSE(report.silent());
-  EXPECT_EQ(report.converted(), 2u);
-  EXPECT_EQ(report.details(), "lf.htm: " + lfOnlyNotice());
-}
-
 TEST(RunReportTest, NamesStandOnOneLine) {
   EXPECT_EQ(shownName("new\nline.htm"), "new\\nline.htm");
   EXPECT_EQ(shownName("tab\t\r\x1b.htm"), "tab\\t\\r\\x1b.htm");

@@ -16,6 +16,18 @@ struct ReplacePair {
 
 inline constexpr int kReplacePairCount = 10;
 
+// Which units end the lines of a page (in UTF-16 pages, CR and LF are 16-bit units).
+enum class LineEnds {
+  // A page that holds an LF and no CR has its lines end at LF, each line keeping its LF and a
+  // line break inside an inserted text becoming LF; every other page is read as kCr reads it.
+  kAuto,
+  // A line ends at CR or CR LF; an LF alone stays in the line's text; every plain line is written
+  // with CR LF after it.
+  kCr,
+  // CR LF, CR and LF each end a line, and every line is written back with the end it had.
+  kAny,
+};
+
 struct ConversionOptions {
   bool removeCommentContent = false;  // remove comments with their content
   bool trimAndJoin = false;           // write lines trimmed and joined into one
@@ -29,6 +41,7 @@ struct ConversionOptions {
   bool insertBefore = false;
   bool insertAfter = false;
   std::string outputFolderName = "1";
+  LineEnds lineEnds = LineEnds::kAuto;
 
   // The restore edit runs only with a keyword to look for.
   bool restoreActive() const { return restoreEnabled && !restoreKeyword.empty(); }

@@ -1,7 +1,7 @@
 // How files are read where their bytes do not decide: the encoding the user gave, which beats a
 // page's own declaration; the locale's character set when that is a legacy one (e.g. BIG5 in a
 // zh_TW.BIG5 locale), after a declaration; otherwise UTF-8 when the whole file is valid UTF-8,
-// else Big5 in its Windows form (CP950). And whether a line feed alone ends a line.
+// else Big5 in its Windows form (CP950).
 #pragma once
 
 #include <string>
@@ -16,11 +16,6 @@ struct EncodingPolicy {
   // The encoding the user gave for files without a byte-order mark, as encodingForGivenName()
   // returns it; empty when none was given.
   std::string givenEncoding;
-
-  // False (the default): a line ends at CR or CR LF only, a line feed alone stays in the line, and
-  // every plain line is written with CR LF. True: CR LF, CR and LF each end a line, and every line
-  // is written back with the line end it had.
-  bool lfEndsLines = false;
 
   // Reads the character set of the current LC_CTYPE locale (the program calls setlocale first).
   static EncodingPolicy fromLocale();

@@ -37,6 +37,18 @@ struct OutcomeCounts {
   std::size_t notConverted() const { return skipped + failed + stopped; }
 };
 
+// How the lines of a page ended, as it was read.
+enum class PageLineEnds {
+  kNone,  // no line ended at a terminator: the page is one line, or empty
+  kCrLf,
+  kCr,
+  kLf,
+  kMixed,  // lines ended in more than one of the three ways
+};
+
+// A short English name for how the lines ended: "CR LF", "CR", "LF", "mixed" or "none".
+const char* describe(PageLineEnds ends);
+
 struct FileReport {
   std::filesystem::path name;  // the listed name, as given to the run
   FileOutcome outcome = FileOutcome::kConverted;
@@ -44,9 +56,7 @@ struct FileReport {
   std::string detail;    // the reason as text (the system's, for an error number)
   std::string encoding;  // the encoding the file was read and written in, when it was opened
   EncodingReason encodingReason = EncodingReason::kNone;  // why that encoding
-  // Its lines end in LF alone (it holds an LF and no CR ends a line), and it was read as one line
-  // because only CR and CR LF end lines.
-  bool lfOnlyReadAsOneLine = false;
+  PageLineEnds lineEnds = PageLineEnds::kNone;            // how its lines ended, when it was read
   std::uint64_t bytesRead = 0;
 };
 
