@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "accessible_text.h"
+
 namespace htmlbatch {
 namespace {
 
@@ -71,6 +73,7 @@ fs::path driveOf(const fs::path& folder, const std::vector<fs::path>& roots) {
 }
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent), roots_(browsableDriveRoots()) {
+  nameComboBoxesOfClass(metaObject()->className());  // a screen reader calls it by its name
   for (const fs::path& root : roots_) addItem(QFile::decodeName(root.c_str()));
   setCurrentIndex(-1);
   connect(this, &QComboBox::currentIndexChanged, this, &DriveList::chosen);
