@@ -6,8 +6,6 @@
 #include <QComboBox>
 #include <QWidget>
 #include <mutex>
-#include <set>
-#include <string>
 
 namespace htmlbatch {
 namespace {
@@ -47,19 +45,14 @@ class NamedComboBox : public QAccessibleWidget {
   QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
-std::mutex namedClassesMutex;
-std::set<std::string>& namedClasses() {
-  static std::set<std::string> classes;
-  return classes;
-}
+// Marks a combo box that NamedComboBox serves.
+constexpr const char* kNamedProperty = "htmlbatch_named_combo_box";
 
 QAccessibleInterface* namedComboBoxFactory(const QString& className, QObject* object) {
-  {
-    const std::lock_guard<std::mutex> lock(namedClassesMutex);
-    if (namedClasses().count(className.toStdString()) == 0) return nullptr;
+  if (className != QLatin1String("QComboBox") || !object->property(kNamedProperty).toBool()) {
+    return nullptr;
   }
-  auto* box = qobject_cast<QComboBox*>(object);
-  return box != nullptr && !box->isEditable() ? new NamedComboBox(box) : nullptr;
+  return new NamedComboBox(static_cast<QComboBox*>(object));
 }
 
 }  // namespace
@@ -69,11 +62,17 @@ void setAccessibleText(QWidget* control, const QString& name, const QString& des
   if (!description.isEmpty()) control->setAccessibleDescription(description);
 }
 
-void nameComboBoxesOfClass(const char* className) {
+void nameComboBoxByAccessibleName(QComboBox* box) {
   static std::once_flag installed;
   std::call_once(installed, [] { QAccessible::installFactory(namedComboBoxFactory); });
-  const std::lock_guard<std::mutex> lock(namedClassesMutex);
-  namedClasses().insert(className);
+  box->setProperty(kNamedProperty, true);
+  // Assistive technology may have met the box while it was being built, before it was marked, and
+  // keeps the interface it was given then: that one is dropped, so the next look finds the named
+  // one.
+  QAccessibleInterface* current = QAccessible::queryAccessibleInterface(box);
+  if (current != nullptr && dynamic_cast<NamedComboBox*>(current) == nullptr) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
+  }
 }
 
 }  // namespace htmlbatch

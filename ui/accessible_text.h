@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QWidget;
 
 namespace htmlbatch {
@@ -14,11 +15,10 @@ namespace htmlbatch {
 // its own caption (a check box's, a button's).
 void setAccessibleText(QWidget* control, const QString& name, const QString& description = {});
 
-// Makes every combo box of the class named className (as its meta-object names it, namespace
-// included) speak its accessible name as its name and its current entry as its value. Qt on Linux
-// names a combo box by its current entry and leaves the name to a caption that labels it, so a
-// list with no caption beside it would be called by its value alone. Call before such a box is
-// first seen by assistive technology (in its constructor, say); calling again does nothing.
-void nameComboBoxesOfClass(const char* className);
+// Makes box (a combo box that cannot be typed into) speak its accessible name as its name and its
+// current entry as its value. Qt on Linux names a combo box by its current entry and leaves the
+// name to a caption that labels it, so a list with no caption beside it would be called by its
+// value alone. Call once the box is built; until it is destroyed it stays so.
+void nameComboBoxByAccessibleName(QComboBox* box);
 
 }  // namespace htmlbatch

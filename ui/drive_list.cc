@@ -73,10 +73,10 @@ fs::path driveOf(const fs::path& folder, const std::vector<fs::path>& roots) {
 }
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent), roots_(browsableDriveRoots()) {
-  nameComboBoxesOfClass(metaObject()->className());  // a screen reader calls it by its name
   for (const fs::path& root : roots_) addItem(QFile::decodeName(root.c_str()));
   setCurrentIndex(-1);
   connect(this, &QComboBox::currentIndexChanged, this, &DriveList::chosen);
+  nameComboBoxByAccessibleName(this);  // spoken by its name, not by the drive it shows
 }
 
 int DriveList::rowOf(const fs::path& root) {

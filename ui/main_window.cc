@@ -253,6 +253,10 @@ void MainWindow::File1_DblClick() {
 }
 
 void MainWindow::OK_Click() {
+  // The input blocker keeps the user's hand off OK while a run goes, but assistive technology
+  // presses a button through its accessibility action, past any event filter: that press starts
+  // no second run.
+  if (run_ != nullptr) return;
   // One snapshot of the choices and of the list as shown: the summary names exactly what runs.
   const ConversionOptions options = currentOptions();
   const fs::path folder = fileList_->path();

@@ -24,6 +24,7 @@
 #include "control_lookup.h"
 #include "file_list.h"
 #include "folder_list.h"
+#include "held_file_system.h"
 #include "qt_platform.h"
 #include "run_command.h"
 #include "run_progress_dialog.h"
@@ -219,6 +220,32 @@ TEST_F(AccessibleNamesTest, EnterOnTheFileListWithNothingSelectedOpensNothing) {
   QTest::keyClick(files, Qt::Key_Return);
   EXPECT_TRUE(platform_.desktopOpens.empty());
   EXPECT_TRUE(platform_.programStarts.empty());
+}
+
+// A screen reader presses a button through its accessibility action, which no event filter sees:
+// pressed so while a run goes, OK starts no second run.
+TEST_F(AccessibleNamesTest, OkPressedByAssistiveTechnologyDuringARunStartsNothing) {
+  testing::HeldFileSystem disk(defaultFileSystem(), (tree_.path() / "b.htm").native());
+  fileSystem_ = &disk;
+  runJobs_ = 1;
+  tick("Check1", 0);
+  bool pressed = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!disk.reached() || pressed) return;
+    pressed = true;
+    QAccessibleInterface* ok = QAccessible::queryAccessibleInterface(control("OK"));
+    ASSERT_NE(ok->actionInterface(), nullptr);
+    ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(300);  // long enough for a button's animated click to land
+    disk.release();
+  });
+  poll.start(1);
+  pressOk();
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(platform_.events, (std::vector<std::string>{"message", "busy", "default pointer"}))
+      << "one confirmation, one run";
+  EXPECT_FALSE(okEnabled());
 }
 
 // Runs inspect on the modal box the platform shows once it is up; inspect closes it.
