@@ -23,8 +23,11 @@ python=/usr/bin/python3
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 printf '<HTML><BODY>\r\n<!-- a -->\r\n</BODY></HTML>\r\n' > "$folder/index.htm"
-printf 'x\r\n' > "$folder/page.html"
 mkdir "$folder/images"
+# A page large enough that its run shows the progress dialog for a while: 600 MB of lines, each
+# with a comment to remove. (yes ends on a broken pipe once head has enough.)
+{ yes $'<p>a line of a large page <!-- with a comment --> in it</p>\r' || true; } |
+  head -c 600000000 > "$folder/page.html"
 
 # Inside the X server and the session bus: the accessibility bus, then the window, then the walk.
 cat > "$folder/inside.sh" <<'INSIDE'

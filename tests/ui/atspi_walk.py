@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Reads the window of htmlbatch as a screen reader does, through AT-SPI (pyatspi), and checks
-that every interactive control it shows has a name. Then ticks an edit and presses OK through the
-same interface, reads the confirmation the same way and closes it with 取消.
+"""Reads htmlbatch as a screen reader does, through AT-SPI (pyatspi), and checks that every
+interactive control it shows has a name: the window; the confirmation, after ticking an edit and
+pressing OK through the same interface (closed with 取消); then, confirmed with 確定, the progress
+dialog of a run over a large page, whose bar must announce its value as it changes, stopped with
+its 取消; and the report that follows, closed with 確定. Every press is an accessibility action,
+as a screen reader makes it; no mouse or key is used.
 
 Prints one line per interactive control: its role and its name. Exits 1 when a control has no
-name, when the window or the confirmation is not found, and 0 otherwise.
+name, an expected name is missing, a dialog is not found or the bar announces nothing; else 0.
 Usage: atspi_walk.py <title of the window>
 """
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 INTERACTIVE_ROLES = {
     pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
@@ -52,13 +56,31 @@ def report(what, elements):
     return nameless
 
 
-def wait_for(find, what, seconds=20):
+# Names a sighted user reads beside the window's controls, each with the role it must come with.
+EXPECTED = [
+    (pyatspi.ROLE_COMBO_BOX, "磁碟機"), (pyatspi.ROLE_LIST, "資料夾"),
+    (pyatspi.ROLE_LIST, "檔案清單"), (pyatspi.ROLE_TEXT, "檔案類型"),
+    (pyatspi.ROLE_TEXT, "輸出目錄"), (pyatspi.ROLE_TEXT, "關鍵字"),
+    (pyatspi.ROLE_TEXT, "定位文字"), (pyatspi.ROLE_TEXT, "要插入的文字"),
+] + [(pyatspi.ROLE_TEXT, f"第 {i} 組搜尋文字") for i in range(1, 11)] + [
+    (pyatspi.ROLE_TEXT, f"第 {i} 組取代為") for i in range(1, 11)]
+
+
+def pump():
+    """Delivers the accessibility events that have arrived."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_for(find, what, seconds=60):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
+        pump()
         found = find()
         if found is not None:
             return found
-        time.sleep(0.1)
+        time.sleep(0.05)
     print(f"not found: {what}")
     sys.exit(1)
 
@@ -80,12 +102,30 @@ def window_named(title):
     return None
 
 
-def dialog_over(title):
-    """A shown window of htmlbatch other than the main one (named title): a dialog."""
+def dialog_over(title, with_role=None):
+    """A shown window of htmlbatch other than the main one (named title): a dialog; with_role: one
+    that holds an interactive element of that role."""
     for w in windows_of_htmlbatch():
-        if w is not None and w.name != title and shown(w) and w.childCount > 0:
+        if w is None or w.name == title or not shown(w) or w.childCount == 0:
+            continue
+        if with_role is None:
+            return w
+        elements = []
+        walk(w, elements)
+        if any(e.getRole() == with_role for e in elements):
             return w
     return None
+
+
+def read_dialog(what, dialog):
+    """Walks a dialog; returns its interactive elements and how many lack a name."""
+    elements = []
+    walk(dialog, elements)
+    nameless = report(f"{what} ({dialog.getRoleName()}: {dialog.name})", elements)
+    if not dialog.name.strip():
+        print(f"the {what} has no name")
+        nameless += 1
+    return elements, nameless
 
 
 def element(elements, role, name):
@@ -107,20 +147,56 @@ def main():
     walk(window, controls)
     nameless = report("main window", controls)
 
+    for role, name in EXPECTED:
+        if not any(e.getRole() == role and e.name == name for e in controls):
+            print(f"missing: {pyatspi.Role(role)!s} named {name}")
+            nameless += 1
+
     # Tick an edit and press OK, as a screen reader user does, and read the confirmation.
-    press(element(controls, pyatspi.ROLE_CHECK_BOX, "去除註解內容"))
-    wait_for(lambda: True if element(controls, pyatspi.ROLE_CHECK_BOX, "去除註解內容")
-             .getState().contains(pyatspi.STATE_CHECKED) else None, "the ticked check box")
-    press(element(controls, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+    tick = element(controls, pyatspi.ROLE_CHECK_BOX, "去除註解內容")
+    press(tick)
+    wait_for(lambda: True if tick.getState().contains(pyatspi.STATE_CHECKED) else None,
+             "the ticked check box")
+    ok = element(controls, pyatspi.ROLE_PUSH_BUTTON, "OK")
+    press(ok)
     dialog = wait_for(lambda: dialog_over(title), "the confirmation")
-    buttons = []
-    walk(dialog, buttons)
-    nameless += report(f"confirmation ({dialog.getRoleName()}: {dialog.name})", buttons)
-    if not dialog.name.strip():
-        print("the confirmation has no name")
-        nameless += 1
+    buttons, missing = read_dialog("confirmation", dialog)
+    nameless += missing
     press(element(buttons, pyatspi.ROLE_PUSH_BUTTON, "取消"))
     wait_for(lambda: True if dialog_over(title) is None else None, "the confirmation closing")
+
+    # Confirmed, the run over the large page shows its progress; the bar tells each change.
+    values = []
+
+    def value_changed(event):
+        try:
+            if event.source is not None and event.source.getRole() == pyatspi.ROLE_PROGRESS_BAR:
+                values.append(event.source.queryValue().currentValue)
+        except GLib.Error:
+            pass  # told after the dialog was gone
+
+    pyatspi.Registry.registerEventListener(value_changed, "object:property-change:accessible-value")
+    press(ok)
+    dialog = wait_for(lambda: dialog_over(title), "the confirmation")
+    press(element(read_dialog("confirmation", dialog)[0], pyatspi.ROLE_PUSH_BUTTON, "確定"))
+    progress = wait_for(lambda: dialog_over(title, pyatspi.ROLE_PROGRESS_BAR),
+                        "the progress dialog")
+    elements, missing = read_dialog("progress dialog", progress)
+    nameless += missing
+    wait_for(lambda: True if len(values) >= 2 else None, "two announcements of the progress", 30)
+    print(f"the progress bar announced its value {len(values)} times: "
+          f"{', '.join(str(v) for v in values[:5])} ...")
+    press(element(elements, pyatspi.ROLE_PUSH_BUTTON, "取消"))
+
+    # The report on the stopped run.
+    report_box = wait_for(
+        lambda: None if dialog_over(title, pyatspi.ROLE_PROGRESS_BAR) else dialog_over(title),
+        "the report")
+    elements, missing = read_dialog("report", report_box)
+    nameless += missing
+    element(elements, pyatspi.ROLE_TEXT, "詳細資料")
+    press(element(elements, pyatspi.ROLE_PUSH_BUTTON, "確定"))
+    wait_for(lambda: True if dialog_over(title) is None else None, "the report closing")
 
     if nameless:
         print(f"{nameless} interactive controls without a name")
