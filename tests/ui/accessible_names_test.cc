@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -319,6 +320,7 @@ TEST(AccessibleDialogsTest, ReportHasNamesAndItsDetailsAreReachedWithTheKeyboard
   QWidget* focusAfterTab = nullptr;
   QTextEdit* area = nullptr;
   QString selected;
+  bool escapeClosed = false;
   whileModal([&](QWidget& box) {
     elements = interactiveElements(&box);
     area = box.findChild<QTextEdit*>();
@@ -334,13 +336,15 @@ TEST(AccessibleDialogsTest, ReportHasNamesAndItsDetailsAreReachedWithTheKeyboard
       QTest::keyClick(focusAfterTab, Qt::Key_End, Qt::ShiftModifier);
       if (area) selected = area->textCursor().selectedText();
     }
-    // Escape, not the mouse, closes the report.
+    // Escape, not the mouse, closes the report (and should it not, the test must not hang).
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    escapeClosed = !box.isVisible();
+    if (!escapeClosed) qobject_cast<QMessageBox*>(&box)->reject();
   });
   platform.messageBoxWithDetails("部分檔案沒有轉換。\r已轉換 1 個檔案",
                                  "b.htm: 無法讀取\rc.htm: 無法寫入", MessageIcon::kWarning,
                                  "轉換 3 個檔案");
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Escape closed the report";
+  EXPECT_TRUE(escapeClosed);
   EXPECT_EQ(namelessElements(elements), QStringList{});
   EXPECT_TRUE(names(elements).contains("確定"));
   EXPECT_TRUE(names(elements).contains("詳細資料"));

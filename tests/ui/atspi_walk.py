@@ -77,7 +77,10 @@ def wait_for(find, what, seconds=60):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         pump()
-        found = find()
+        try:
+            found = find()
+        except GLib.Error:
+            found = None  # a window went away while it was read: look again
         if found is not None:
             return found
         time.sleep(0.05)
