@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "accessible_text.h"
+
 namespace htmlbatch {
 namespace {
 
@@ -74,6 +76,7 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent), roots_(browsableDrive
   for (const fs::path& root : roots_) addItem(QFile::decodeName(root.c_str()));
   setCurrentIndex(-1);
   connect(this, &QComboBox::currentIndexChanged, this, &DriveList::chosen);
+  nameComboBoxByAccessibleName(this);  // spoken by its name, not by the drive it shows
 }
 
 int DriveList::rowOf(const fs::path& root) {

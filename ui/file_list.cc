@@ -1,6 +1,7 @@
 #include "file_list.h"
 
 #include <QFile>
+#include <QKeyEvent>
 
 #include "file_listing.h"
 
@@ -26,6 +27,15 @@ std::optional<std::filesystem::path> FileList::selectedEntry() const {
   const int row = currentRow();
   if (row < 0 || row >= entryCount() || !item(row)->isSelected()) return std::nullopt;
   return entries_[row];
+}
+
+void FileList::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier && selectedEntry()) {
+    emit entryDoubleClicked();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 void FileList::reread() {

@@ -33,7 +33,12 @@ class FileList : public QListWidget {
 
  signals:
   void entryClicked();
+  // An entry was double-clicked, or Enter was pressed on the selected entry: the keyboard's
+  // double-click, so the list opens an entry without a mouse.
   void entryDoubleClicked();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::filesystem::path path_;

@@ -19,8 +19,10 @@
 #include <utility>
 #include <vector>
 
+#include "accessible_text.h"
 #include "caption_font.h"
 #include "control_lookup.h"
+#include "control_names.h"
 #include "drive_list.h"
 #include "file_list.h"
 #include "folder_list.h"
@@ -129,6 +131,8 @@ QWidget* MainWindow::createControl(const ControlSpec& design, int row, QWidget* 
   // controls the application's font instead of the window's.
   if (design.kind != ControlKind::kButton) w->setFont(font());
   w->setObjectName(QString::fromLatin1(design.name));
+  setAccessibleText(w, spokenName(design.name, design.index, row),
+                    spokenDescription(design.name, design.index));
   const int index = isReplacementRow(design) ? row : design.index;
   if (index != kNoIndex) w->setProperty(kIndexProperty, index);
   const int top = design.top + (isReplacementRow(design) ? kRowStepTwips * row : 0);
@@ -185,6 +189,9 @@ void MainWindow::buildControls() {
     arrowLabels_[i] = findControl<QLabel>(this, "Label2", i);
     replacementBoxes_[i] = findControl<QLineEdit>(this, "Text7", i);
   }
+  // 目錄 is the caption of the output folder box: assistive technology reports the box as
+  // labelled by it.
+  outputFolderLabel_->setBuddy(outputFolderBox_);
 }
 
 void MainWindow::connectHandlers() {
@@ -246,6 +253,10 @@ void MainWindow::File1_DblClick() {
 }
 
 void MainWindow::OK_Click() {
+  // The input blocker keeps the user's hand off OK while a run goes, but assistive technology
+  // presses a button through its accessibility action, past any event filter: that press starts
+  // no second run.
+  if (run_ != nullptr) return;
   // One snapshot of the choices and of the list as shown: the summary names exactly what runs.
   const ConversionOptions options = currentOptions();
   const fs::path folder = fileList_->path();

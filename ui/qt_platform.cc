@@ -8,7 +8,10 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
+#include <QTextEdit>
 #include <QUrl>
+
+#include "accessible_text.h"
 
 namespace htmlbatch {
 
@@ -57,6 +60,14 @@ void QtPlatform::messageBoxWithDetails(const QString& text, const QString& detai
   // The details are what the box is for: shown at once, not behind the button that opens them.
   for (QAbstractButton* button : box.buttons()) {
     if (box.buttonRole(button) == QMessageBox::ActionRole) button->click();
+  }
+  // The box keeps its details out of the keyboard's reach: Tab reaches them here, the arrow keys
+  // move through them, and a screen reader hears what they are.
+  if (auto* area = box.findChild<QTextEdit*>()) {
+    area->setFocusPolicy(Qt::StrongFocus);
+    area->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    setAccessibleText(area, QStringLiteral("詳細資料"),
+                      QStringLiteral("每個檔案一行，說明沒有轉換的原因或須留意之處"));
   }
   box.exec();
 }

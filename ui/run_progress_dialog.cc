@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "accessible_text.h"
 #include "run_command.h"
 #include "run_report.h"
 
@@ -42,8 +43,12 @@ RunProgressDialog::RunProgressDialog(RunCommand& run, const QString& title, QWid
   bar_->setObjectName(QStringLiteral("bar"));
   bar_->setRange(0, kBarSteps);
   bar_->setTextVisible(false);
+  // The bar tells assistive technology of each change of its value, so a screen reader announces
+  // the progress as it goes.
+  setAccessibleText(bar_, QStringLiteral("轉換進度"));
   cancel_ = new QPushButton(QStringLiteral("取消"), this);
   cancel_->setObjectName(QStringLiteral("cancel"));
+  setAccessibleText(cancel_, {}, QStringLiteral("停止轉換；已轉換的檔案保留"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
