@@ -58,11 +58,17 @@ struct SharedState {
 class Relay : public RunObserver {
  public:
   explicit Relay(SharedState& shared) : shared_(shared) {}
-  // On the calling thread: progress and the stop go to the observer at once.
-  void answerDirectly(RunObserver* observer) { direct_ = observer; }
+  // On the calling thread: progress and the stop go to the observer (may be null) at once.
+  void answerDirectly(RunObserver* observer) {
+    onCallingThread_ = true;
+    direct_ = observer;
+  }
   void fileDone(const FileReport&) override {}
   void progress(std::uint64_t bytes) override {
-    if (direct_) return direct_->progress(bytes);
+    if (onCallingThread_) {
+      if (direct_) direct_->progress(bytes);
+      return;
+    }
     shared_.bytesRead.fetch_add(bytes, std::memory_order_relaxed);
     shared_.tell();
   }
@@ -74,6 +80,7 @@ class Relay : public RunObserver {
 
  private:
   SharedState& shared_;
+  bool onCallingThread_ = false;
   RunObserver* direct_ = nullptr;
 };
 
