@@ -19,6 +19,20 @@ int makeOutputFolder(FileSystem& fileSystem, const std::string& path) {
   return identity.kind == FileKind::kFolder ? 0 : ENOTDIR;
 }
 
+// Makes the output folder and every missing folder above it, as mkdir -p does.
+int makeOutputFolderAndParents(FileSystem& fileSystem, const std::string& path) {
+  const int err = makeOutputFolder(fileSystem, path);
+  if (err != ENOENT) return err;
+  const std::size_t slash = path.find_last_not_of('/') == std::string::npos
+                                ? std::string::npos
+                                : path.rfind('/', path.find_last_not_of('/'));
+  if (slash == std::string::npos || slash == 0) return err;
+  if (const int parentError = makeOutputFolderAndParents(fileSystem, path.substr(0, slash))) {
+    return parentError;
+  }
+  return makeOutputFolder(fileSystem, path);
+}
+
 }  // namespace
 
 BatchRun::BatchRun(EncodingPolicy policy, FileSystem& fileSystem, int jobs)
@@ -29,18 +43,44 @@ BatchRun::BatchRun(EncodingPolicy policy, FileSystem& fileSystem, int jobs)
 RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
                         const std::vector<std::filesystem::path>& fileNames,
                         RunObserver* observer) {
+  return run(options, sourceFolder, fileNames, observer, RunPlacement{});
+}
+
+SourceIdentities BatchRun::identify(const std::filesystem::path& folder,
+                                    const std::vector<std::filesystem::path>& names) const {
+  SourceIdentities sources;
+  for (const auto& name : names) {
+    FileIdentity identity;
+    if (fileSystem_.identifyPath(folder.native() + "/" + name.native(), &identity) == 0) {
+      sources.insert({identity.device, identity.inode});
+    }
+  }
+  return sources;
+}
+
+RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
+                        const std::vector<std::filesystem::path>& fileNames, RunObserver* observer,
+                        const RunPlacement& placement) {
   // Paths are joined as texts, exactly as the user sees them: folder + "/" + name.
   const std::string& folder = sourceFolder.native();
   RunResult result;
-  result.outputFolder = folder + "/" + policy_.fileSystemName(options.outputFolderName);
-  result.outputFolderError = makeOutputFolder(fileSystem_, result.outputFolder);
+  result.outputFolder = placement.outputFolder.empty()
+                            ? folder + "/" + policy_.fileSystemName(options.outputFolderName)
+                            : placement.outputFolder;
+  result.outputFolderError =
+      placement.makeParents ? makeOutputFolderAndParents(fileSystem_, result.outputFolder)
+                            : makeOutputFolder(fileSystem_, result.outputFolder);
   if (result.outputFolderFailed()) {
     result.outputFolderDetail = systemErrorText(result.outputFolderError);
     return result;
   }
 
   FileConverter converter(options, policy_, fileSystem_, folder, result.outputFolder, observer);
-  converter.protectSources(fileNames);
+  if (placement.sources) {
+    converter.protectSources(placement.sources);
+  } else {
+    converter.protectSources(fileNames);
+  }
   if (jobs_ > 1 && fileNames.size() > 1) {
     // The sources to protect are found once and shared by every worker's converter.
     WorkerPool pool(jobs_, [&](RunObserver* relay) {
@@ -58,7 +98,10 @@ RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem:
       break;
     }
     const FileReport report = converter.convert(name);
-    if (observer) observer->fileDone(report);
+    if (observer) {
+      observer->fileFinished();
+      observer->fileDone(report);
+    }
     if (report.outcome == FileOutcome::kStopped) {
       result.stopped = true;
       break;

@@ -34,6 +34,10 @@ class FileConverter {
 
   // Remembers the identity of every listed source, so that no output may be written into one.
   void protectSources(const std::vector<std::filesystem::path>& names);
+  // Protects the given sources instead: every source of a run that spans several folders.
+  void protectSources(std::shared_ptr<const std::set<std::pair<dev_t, ino_t>>> sources) {
+    sources_ = std::move(sources);
+  }
   // Protects the sources another converter of the same run protects; the set is shared, read-only.
   void shareProtectedSources(const FileConverter& other) { sources_ = other.sources_; }
 

@@ -22,6 +22,7 @@ struct SharedState {
   std::condition_variable changed;
   std::vector<std::optional<FileReport>> slots;
   int running = 0;
+  std::size_t finished = 0;  // slots filled so far
 };
 
 // A worker's converter reports here: thread-safe, and never calls the run's observer.
@@ -72,6 +73,7 @@ bool WorkerPool::run(const std::vector<std::filesystem::path>& names, RunObserve
         FileReport report = converter->convert(names[index]);
         std::lock_guard lock(shared.mutex);
         shared.slots[index] = std::move(report);
+        ++shared.finished;
         shared.changed.notify_one();
       }
       std::lock_guard lock(shared.mutex);
@@ -83,7 +85,8 @@ bool WorkerPool::run(const std::vector<std::filesystem::path>& names, RunObserve
   // The calling thread: progress, the stop question and the reports, in list order.
   bool stopped = false;
   std::uint64_t reported = 0;
-  std::size_t done = 0;  // names reported so far
+  std::size_t done = 0;          // names reported so far
+  std::size_t finishedSaid = 0;  // finished names told to the observer so far
   std::unique_lock lock(shared.mutex);
   while (true) {
     shared.changed.wait_for(lock, std::chrono::milliseconds(50));
@@ -92,8 +95,11 @@ bool WorkerPool::run(const std::vector<std::filesystem::path>& names, RunObserve
     while (done + ready.size() < names.size() && shared.slots[done + ready.size()]) {
       ready.push_back(std::move(*shared.slots[done + ready.size()]));
     }
+    const std::size_t finished = shared.finished;
     lock.unlock();
     if (observer) {
+      // Files count as finished as soon as their slots are filled, not when their turn comes.
+      for (; finishedSaid < finished; ++finishedSaid) observer->fileFinished();
       const std::uint64_t bytes = shared.bytesRead.load(std::memory_order_relaxed);
       if (bytes > reported) {
         observer->progress(bytes - reported);

@@ -70,7 +70,7 @@ TEST_F(CliTreeTest, EveryFolderIntoItsOwnOutputFolder) {
 
   const ChildResult diff = run({"--diff"});
   EXPECT_EQ(diff.exitCode, 1);
-  EXPECT_NE(diff.output.find("--- a/b/b.htm\n+++ a/b/1/b.htm\n"), std::string::npos) << diff.output;
+  EXPECT_NE(diff.output.find("--- a/b/b.htm\t\n+++ a/b/1/b.htm\t\n"), std::string::npos) << diff.output;
   EXPECT_EQ(treeListing(site.path()), before) << "the diff changed the tree";
   const fs::path patchFile = scratch / "tree.diff";
   writeFile(patchFile, diff.output);
