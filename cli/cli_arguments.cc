@@ -279,9 +279,14 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
       case kVersion:
         a.version = true;
         break;
-      case ':':
-        result.error = optionName(optopt) + " needs a value";
+      case ':': {
+        // Named as it was given: "-o" or "--output".
+        const std::string given = argv[optind - 1];
+        result.error = (given.starts_with("--") ? given.substr(0, given.find('='))
+                                                : std::string("-") + static_cast<char>(optopt)) +
+                       " needs a value";
         return result;
+      }
       default: {
         // An unknown short option is in optopt; an unknown or ambiguous long one is the argument
         // just passed.

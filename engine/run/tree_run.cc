@@ -56,13 +56,22 @@ std::string outputFolderProblem(FileSystem& fileSystem, const std::filesystem::p
   }
   FileIdentity topIdentity;
   if (fileSystem.identifyPath(top.native(), &topIdentity) != 0) return {};
-  // The folder and every folder above it that stands; one of them being top puts it inside.
-  for (std::string path = outputFolder; !path.empty(); path = parentOf(path)) {
-    FileIdentity identity;
-    if (fileSystem.identifyPath(path, &identity) == 0 && identity.sameFileAs(topIdentity)) {
+  // From the nearest part of the path that stands, up through ".." as the system resolves it (so a
+  // link on the way is followed): one of those folders being top puts the output folder inside.
+  std::string path = outputFolder;
+  FileIdentity identity;
+  while (fileSystem.identifyPath(path, &identity) != 0) {
+    path = parentOf(path);
+    if (path.empty()) return {};
+  }
+  for (int depth = 0; depth < 4096; ++depth) {
+    if (identity.sameFileAs(topIdentity)) {
       return "the output folder " + outputFolder + " is inside FOLDER";
     }
-    if (path == "/") break;
+    path += "/..";
+    FileIdentity above;
+    if (fileSystem.identifyPath(path, &above) != 0 || above.sameFileAs(identity)) break;  // the root
+    identity = above;
   }
   return {};
 }
