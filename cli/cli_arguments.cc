@@ -14,7 +14,8 @@ Converts every file of FOLDER that matches the pattern into the output subfolder
 line by line, with the chosen edits. The sources are never changed.
 
   -p, --pattern PATTERNS    ";"-separated wildcards, default "*.htm;*.html"
-  -o, --output NAME         output subfolder name, default "1"
+  -o, --output NAME         output subfolder name, default "1"; an absolute path names the
+                            output folder itself (its parents are made)
       --remove-comments     remove comments with their content
       --trim-join           trim spaces and join all lines into one
       --restore KEYWORD     restore commented-out text whose comment holds KEYWORD
@@ -31,10 +32,11 @@ line by line, with the chosen edits. The sources are never changed.
       --encoding NAME       read every file without a byte-order mark in NAME (a label such as
                             big5, shift_jis, gbk, euc-kr, latin1, utf-8, or a name iconv knows),
                             whatever the file declares
-      --lf-ends-lines       a line feed alone ends a line too, and each line is written back with
-                            the line end it had
+      --line-ends WHICH     which line ends end a line: auto (the default), cr or any
+      --lf-ends-lines       the same as --line-ends=any
       --progress            show progress on standard error, and a summary at the end
-  -v, --verbose             name each file's encoding and why it was chosen, and give a summary
+  -v, --verbose             name each file's encoding and why it was chosen, and each folder
+                            --recursive leaves out and why, and give a summary
   -h, --help                show this help
       --version             show the version
 
@@ -45,15 +47,24 @@ leaves nothing, files already converted stay, and a summary says what was done.
 A dry run creates and writes nothing, not even the output folder, but reads and checks every file
 as a run would and ends with the exit status the run would give. It prints a line for each file
 ("differs, N lines changed (-R +A)", "unchanged", or why it would be skipped or fail) and a
-summary. With --diff, standard output holds only the diffs, "--- NAME" against "+++ OUTPUT/NAME",
-decoded from each file's encoding and shown in UTF-8 (a byte that does not decode as "\xNN"); the
+summary. With --diff, standard output holds only the diffs, "--- NAME" against "+++ OUTPUT/NAME"
+(each name followed by a tab, as diff -u writes it, so patch takes names with spaces), decoded from each file's encoding and shown in UTF-8 (a byte that does not decode as "\xNN"); the
 lines and the summary go to standard error. Lines end at LF, as for diff and patch, and keep their
 own ends, so for a UTF-8 page patch turns the source into exactly what the run would write.
 
-With --recursive the folders are taken depth first in name order; links to folders are not
-followed, names starting with "." and the output folders (with all below them) are left out, and
-names are given relative to FOLDER. A folder below FOLDER without a matching file gets no output
-folder. A folder that cannot be read is named and the rest goes on.
+With --recursive the folders are taken depth first in name order, and names are given relative
+to FOLDER. Left out are the folders named like the output folder (with all below them), folders
+whose names start with ".", links to folders, and a folder met a second time; --verbose names
+each with the reason, and the summary counts them. A folder below FOLDER without a matching file
+gets no output folder. A folder that cannot be read is named and the rest goes on. The output
+folder is then one plain name, made in each folder, or an absolute path below which the tree is
+mirrored: FOLDER/sub/x.htm goes to OUT/sub/x.htm.
+
+No output ever replaces a source: the sources of the whole run, one folder or a tree, are known
+before the first output is written, and an output whose name stands on any of them (through a
+link, "..", or an output folder that leads into another folder) is skipped with the reason. An
+absolute output folder inside FOLDER is refused. When no file matches the pattern, that is said
+and nothing is made.
 
 The summary counts the files converted, skipped and failed; a dry run also counts the unchanged
 ones (converted, but the output would equal the source). A real run does not compare its outputs
@@ -65,11 +76,17 @@ XML declaration); else the locale's when that is a legacy one; else UTF-8 when t
 UTF-8, and Big5 (CP950) when not. Bytes that do not decode are carried through unchanged.
 
 A line ends at CR or CR LF; a line feed alone stays in the line, so a page whose lines end in LF
-alone is one line, and is named on standard error. --lf-ends-lines reads it line by line.
+alone is one line, and is named on standard error. --line-ends=any (or --lf-ends-lines) ends lines
+at CR LF, CR and LF in every page, each line keeping its own end; --line-ends=cr keeps the CR rule
+for every page.
 
-Exit status: 0 every listed file was converted; 1 a file was skipped or failed, or a folder below
-FOLDER cannot be read; 2 the command line is wrong, FOLDER cannot be read or an output folder
-cannot be made; 130 or 143 the run was stopped by SIGINT or SIGTERM.
+Options may be grouped (-nv), take their values attached (-j2, -oout, --jobs=2) and be cut short
+while they stay unambiguous; "--" ends the options.
+
+Exit status: 0 every listed file was converted, or no file matches; 1 a file was skipped or
+failed, or a folder below FOLDER cannot be read; 2 the command line is wrong (also an empty output
+folder name, one that with --recursive is not one plain name or an absolute path, or an absolute
+one inside FOLDER), FOLDER cannot be read or an output folder cannot be made; 130 or 143 the run was stopped by SIGINT or SIGTERM.
 )usage";
 }
 
