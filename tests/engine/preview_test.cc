@@ -133,6 +133,27 @@ TEST(PreviewTest, ABoundedDiffIsTheStartOfTheWholeOneWithTheRestCounted) {
   }
 }
 
+// Changes closer together than the context share a hunk; a bound between them still shows only
+// the changes within it.
+TEST(PreviewTest, ABoundBetweenChangesOfOneHunkShowsOnlyTheChangesWithinIt) {
+  TempFolder site;
+  writeFile(site / "close.html", "a\r\ncat 1\r\nb\r\ncat 2\r\nc\r\ncat 3\r\nd\r\ne\r\n");
+  Preview preview{EncodingPolicy{}};
+  for (std::size_t bound : {1u, 2u, 3u}) {
+    const FileDiff part = preview.diff(replaceCat(), site.path(), "close.html", {}, bound);
+    EXPECT_EQ(part.changesShown, bound);
+    EXPECT_EQ(part.changesLeftOut, 3 - bound);
+    std::size_t removed = 0;
+    for (std::size_t at = part.text.find("\n-"); at != std::string::npos;
+         at = part.text.find("\n-", at + 1)) {
+      ++removed;
+    }
+    EXPECT_EQ(removed, bound) << part.text;
+  }
+  EXPECT_EQ(preview.diff(replaceCat(), site.path(), "close.html", {}, 1).text,
+            "--- close.html\t\n+++ 1/close.html\t\n@@ -1,3 +1,3 @@\n a\r\n-cat 1\r\n+dog 1\r\n b\r\n");
+}
+
 TEST(PreviewTest, AnAbsoluteOutputFolderIsShownBelowItself) {
   EXPECT_EQ(Preview::outputName("sub/a.htm", "/srv/out"), "/srv/out/sub/a.htm");
   EXPECT_EQ(Preview::outputName("sub/a.htm", "1"), "sub/1/a.htm");
