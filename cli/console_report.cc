@@ -23,7 +23,7 @@ ConsoleReport::ConsoleReport(std::FILE* err, bool showProgress, std::size_t tota
       start_(std::chrono::steady_clock::now()),
       lastDrawn_(start_) {}
 
-void ConsoleReport::fileFinished() {
+void ConsoleReport::fileFinished(const FileReport& /*report*/) {
   ++filesFinished_;
   drawProgress(false);
 }

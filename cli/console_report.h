@@ -29,7 +29,7 @@ class ConsoleReport : public TreeObserver {
                 std::FILE* encodingsOut = nullptr);
 
   void fileDone(const FileReport& report) override;
-  void fileFinished() override;
+  void fileFinished(const FileReport& report) override;
   void progress(std::uint64_t bytes) override;
   bool stopRequested() override;
   void folderUnreadable(const std::filesystem::path& relative, const std::string& reason) override;

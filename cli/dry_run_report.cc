@@ -33,7 +33,7 @@ void DryRunReport::filePreviewed(const FilePreview& preview, const PreviewTexts*
                      });
   }
   if (preview.verdict == PreviewVerdict::kUnchanged) console_.countUnchanged();
-  console_.fileFinished();
+  console_.fileFinished(report);
   console_.fileDone(report);
   console_.printLine(lines_, printableName(report.name.native()) + ": " + describe(preview));
 }

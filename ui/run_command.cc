@@ -21,7 +21,7 @@ class RunCommand::Relay : public RunObserver {
   void fileDone(const FileReport& report) override {
     command_.post([&command = command_, report] { emit command.fileDone(report); });
   }
-  void fileFinished() override {
+  void fileFinished(const FileReport& /*report*/) override {
     command_.post([&command = command_] { emit command.fileFinished(); });
   }
   void progress(std::uint64_t bytes) override {

@@ -99,7 +99,7 @@ RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem:
     }
     const FileReport report = converter.convert(name);
     if (observer) {
-      observer->fileFinished();
+      observer->fileFinished(report);
       observer->fileDone(report);
     }
     if (report.outcome == FileOutcome::kStopped) {

@@ -20,7 +20,12 @@ class FolderObserver : public RunObserver {
     named.name = relative_ / report.name;
     next_.fileDone(named);
   }
-  void fileFinished() override { next_.fileFinished(); }
+  void fileFinished(const FileReport& report) override {
+    if (relative_.empty()) return next_.fileFinished(report);
+    FileReport named = report;
+    named.name = relative_ / report.name;
+    next_.fileFinished(named);
+  }
   void progress(std::uint64_t bytes) override { next_.progress(bytes); }
   bool stopRequested() override { return next_.stopRequested(); }
 

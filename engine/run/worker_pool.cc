@@ -22,7 +22,7 @@ struct SharedState {
   std::condition_variable changed;
   std::vector<std::optional<FileReport>> slots;
   int running = 0;
-  std::size_t finished = 0;  // slots filled so far
+  std::vector<std::size_t> finished;  // the slots in the order they were filled
 };
 
 // A worker's converter reports here: thread-safe, and never calls the run's observer.
@@ -73,7 +73,7 @@ bool WorkerPool::run(const std::vector<std::filesystem::path>& names, RunObserve
         FileReport report = converter->convert(names[index]);
         std::lock_guard lock(shared.mutex);
         shared.slots[index] = std::move(report);
-        ++shared.finished;
+        shared.finished.push_back(index);
         shared.changed.notify_one();
       }
       std::lock_guard lock(shared.mutex);
@@ -91,15 +91,18 @@ bool WorkerPool::run(const std::vector<std::filesystem::path>& names, RunObserve
   while (true) {
     shared.changed.wait_for(lock, std::chrono::milliseconds(50));
     const bool allIdle = shared.running == 0;
+    // Files count as finished as soon as their slots are filled, not when their turn comes.
+    std::vector<FileReport> finished;
+    for (; finishedSaid < shared.finished.size(); ++finishedSaid) {
+      finished.push_back(*shared.slots[shared.finished[finishedSaid]]);
+    }
     std::vector<FileReport> ready;
     while (done + ready.size() < names.size() && shared.slots[done + ready.size()]) {
       ready.push_back(std::move(*shared.slots[done + ready.size()]));
     }
-    const std::size_t finished = shared.finished;
     lock.unlock();
     if (observer) {
-      // Files count as finished as soon as their slots are filled, not when their turn comes.
-      for (; finishedSaid < finished; ++finishedSaid) observer->fileFinished();
+      for (const FileReport& report : finished) observer->fileFinished(report);
       const std::uint64_t bytes = shared.bytesRead.load(std::memory_order_relaxed);
       if (bytes > reported) {
         observer->progress(bytes - reported);

@@ -45,7 +45,7 @@ TEST(ConsoleReportTest, TheBarFillsByBytesWithTheFilesFinishedBesideIt) {
     ASSERT_NE(err, nullptr);
     ConsoleReport report(err, true, 4, 4 << 20);
     report.progress(c.bytesRead);
-    for (int i = 0; i < c.filesFinished; ++i) report.fileFinished();
+    for (int i = 0; i < c.filesFinished; ++i) report.fileFinished(FileReport{});
     report.finish();
     EXPECT_EQ(lastBar(printed(err)), c.bar) << c.bytesRead << " bytes, " << c.filesFinished;
     std::fclose(err);

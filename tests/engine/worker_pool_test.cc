@@ -207,12 +207,14 @@ namespace {
 class FinishingObserver : public RunObserver {
  public:
   explicit FinishingObserver(testing::HeldFileSystem& held) : held_(held) {}
-  void fileFinished() override {
+  void fileFinished(const FileReport& report) override {
+    finishedNames.push_back(report.name.native());
     events.push_back("finished");
     held_.release();
   }
   void fileDone(const FileReport& report) override { events.push_back(report.name.native()); }
   std::vector<std::string> events;
+  std::vector<std::string> finishedNames;
 
  private:
   testing::HeldFileSystem& held_;
@@ -235,6 +237,10 @@ TEST(WorkerPoolTest, FilesCountAsFinishedInTheOrderTheyFinish) {
         jobs == 1 ? std::vector<std::string>{"finished", "big.htm", "finished", "small.htm"}
                   : std::vector<std::string>{"finished", "finished", "big.htm", "small.htm"};
     EXPECT_EQ(observer.events, expected);
+    const std::vector<std::string> finishedFirst =
+        jobs == 1 ? std::vector<std::string>{"big.htm", "small.htm"}
+                  : std::vector<std::string>{"small.htm", "big.htm"};
+    EXPECT_EQ(observer.finishedNames, finishedFirst);
   }
 }
 

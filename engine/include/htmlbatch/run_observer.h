@@ -53,12 +53,12 @@ struct FileReport {
 class RunObserver {
  public:
   virtual ~RunObserver() = default;
-  // Called once for every listed name, in list order, after its files are closed.
+  // Called once for every listed name as soon as its files are closed, in the order the names
+  // finish (with several jobs a small file may finish before a big one listed ahead of it), and
+  // always before fileDone() for the same name. What a count of finished files listens to.
+  virtual void fileFinished(const FileReport& /*report*/) {}
+  // Called once for every listed name, in list order, after its fileFinished().
   virtual void fileDone(const FileReport& report) = 0;
-  // Called once for every listed name as soon as its conversion has ended, in whatever order the
-  // conversions end (with several jobs a small file may end before a big one listed earlier); on
-  // the same thread as fileDone(), never after that name's fileDone(). For counting files done.
-  virtual void fileFinished() {}
   // Called now and then while a file is read, with the bytes read since the last call.
   virtual void progress(std::uint64_t /*bytes*/) {}
   // Asked before each file and every time a file's reading moves on (about every 256 KB); true
