@@ -139,6 +139,33 @@ INSTANTIATE_TEST_SUITE_P(
                   ""}),
     [](const auto& param) { return std::string(param.param.what); });
 
+// With two jobs, the pages after a held first one finish while it waits: the dialog counts them as
+// they finish, while the name in progress is still the first one.
+TEST_F(WindowRunTest, TheProgressDialogCountsFilesAsTheyFinish) {
+  testing::HeldFileSystem disk(defaultFileSystem(), (tree_.path() / "a.htm").native());
+  fileSystem_ = &disk;
+  runJobs_ = 2;
+  // Pages big enough that a run gives each its own job.
+  const std::string page = "<p><!--x--></p>\r\n" + std::string(100 * 1024, 'x') + "\r\n";
+  for (const char* name : {"a.htm", "b.htm", "c.htm"}) tree_.file(name, page);
+  tick("Check1", 0);
+  whileHeld(disk, [&] {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return progressDialog() && progressDialog()->isVisible() &&
+                 progressDialog()->findChild<QLabel*>("files")->text() == "檔案: 2 / 3";
+        },
+        60000))
+        << (progressDialog() ? progressDialog()->findChild<QLabel*>("files")->text().toStdString()
+                             : "no dialog");
+    EXPECT_EQ(progressDialog()->findChild<QLabel*>("name")->text(), "正在轉換: a.htm");
+  });
+  pressOk();
+  ASSERT_TRUE(heldActionRan_);
+  EXPECT_EQ(platform_.events, kSilentRun);
+  EXPECT_EQ(outputs(), (std::set<std::string>{"a.htm", "b.htm", "c.htm"}));
+}
+
 TEST_F(WindowRunTest, CancelInTheProgressDialogStopsTheRunAtOnce) {
   testing::HeldFileSystem disk(defaultFileSystem(), (tree_.path() / "b.htm").native());
   fileSystem_ = &disk;
