@@ -23,9 +23,9 @@ int makeOutputFolder(FileSystem& fileSystem, const std::string& path) {
 int makeOutputFolderAndParents(FileSystem& fileSystem, const std::string& path) {
   const int err = makeOutputFolder(fileSystem, path);
   if (err != ENOENT) return err;
-  const std::size_t slash = path.find_last_not_of('/') == std::string::npos
-                                ? std::string::npos
-                                : path.rfind('/', path.find_last_not_of('/'));
+  // The parent is what stands before the last name; the root and a bare name have none to make.
+  const std::size_t end = path.find_last_not_of('/');
+  const std::size_t slash = end == std::string::npos ? end : path.rfind('/', end);
   if (slash == std::string::npos || slash == 0) return err;
   if (const int parentError = makeOutputFolderAndParents(fileSystem, path.substr(0, slash))) {
     return parentError;

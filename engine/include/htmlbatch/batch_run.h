@@ -70,7 +70,6 @@ class BatchRun {
                             const std::vector<std::filesystem::path>& names) const;
 
   const EncodingPolicy& policy() const { return policy_; }
-  FileSystem& fileSystem() const { return fileSystem_; }
 
  private:
   EncodingPolicy policy_;
