@@ -1,6 +1,7 @@
 #include "cli_arguments.h"
 
-#include <functional>
+#include <getopt.h>
+
 #include <map>
 
 #include "encoding_label.h"
@@ -13,7 +14,8 @@ Converts every file of FOLDER that matches the pattern into the output subfolder
 line by line, with the chosen edits. The sources are never changed.
 
   -p, --pattern PATTERNS    ";"-separated wildcards, default "*.htm;*.html"
-  -o, --output NAME         output subfolder name, default "1"
+  -o, --output NAME         output subfolder name, default "1"; an absolute path names the
+                            output folder itself (its parents are made)
       --remove-comments     remove comments with their content
       --trim-join           trim spaces and join all lines into one
       --restore KEYWORD     restore commented-out text whose comment holds KEYWORD
@@ -30,10 +32,11 @@ line by line, with the chosen edits. The sources are never changed.
       --encoding NAME       read every file without a byte-order mark in NAME (a label such as
                             big5, shift_jis, gbk, euc-kr, latin1, utf-8, or a name iconv knows),
                             whatever the file declares
-      --lf-ends-lines       in every page CR LF, CR and LF each end a line, and each line is
-                            written back with the line end it had
+      --line-ends WHICH     which line ends end a line: auto (the default), cr or any
+      --lf-ends-lines       the same as --line-ends=any
       --progress            show progress on standard error, and a summary at the end
-  -v, --verbose             name each file's encoding and why it was chosen, and give a summary
+  -v, --verbose             name each file's encoding and why it was chosen, and each folder
+                            --recursive leaves out and why, and give a summary
   -h, --help                show this help
       --version             show the version
 
@@ -44,15 +47,24 @@ leaves nothing, files already converted stay, and a summary says what was done.
 A dry run creates and writes nothing, not even the output folder, but reads and checks every file
 as a run would and ends with the exit status the run would give. It prints a line for each file
 ("differs, N lines changed (-R +A)", "unchanged", or why it would be skipped or fail) and a
-summary. With --diff, standard output holds only the diffs, "--- NAME" against "+++ OUTPUT/NAME",
-decoded from each file's encoding and shown in UTF-8 (a byte that does not decode as "\xNN"); the
+summary. With --diff, standard output holds only the diffs, "--- NAME" against "+++ OUTPUT/NAME"
+(each name followed by a tab, as diff -u writes it, so patch takes names with spaces), decoded from each file's encoding and shown in UTF-8 (a byte that does not decode as "\xNN"); the
 lines and the summary go to standard error. Lines end at LF, as for diff and patch, and keep their
 own ends, so for a UTF-8 page patch turns the source into exactly what the run would write.
 
-With --recursive the folders are taken depth first in name order; links to folders are not
-followed, names starting with "." and the output folders (with all below them) are left out, and
-names are given relative to FOLDER. A folder below FOLDER without a matching file gets no output
-folder. A folder that cannot be read is named and the rest goes on.
+With --recursive the folders are taken depth first in name order, and names are given relative
+to FOLDER. Left out are the folders named like the output folder (with all below them), folders
+whose names start with ".", links to folders, and a folder met a second time; --verbose names
+each with the reason, and the summary counts them. A folder below FOLDER without a matching file
+gets no output folder. A folder that cannot be read is named and the rest goes on. The output
+folder is then one plain name, made in each folder, or an absolute path below which the tree is
+mirrored: FOLDER/sub/x.htm goes to OUT/sub/x.htm.
+
+No output ever replaces a source: the sources of the whole run, one folder or a tree, are known
+before the first output is written, and an output whose name stands on any of them (through a
+link, "..", or an output folder that leads into another folder) is skipped with the reason. An
+absolute output folder inside FOLDER is refused. When no file matches the pattern, that is said
+and nothing is made.
 
 The summary counts the files converted, skipped and failed; a dry run also counts the unchanged
 ones (converted, but the output would equal the source). A real run does not compare its outputs
@@ -65,187 +77,262 @@ UTF-8, and Big5 (CP950) when not. Bytes that do not decode are carried through u
 
 In a page that holds an LF and no CR, lines end at LF: each line keeps its LF, and a line break in
 an inserted text becomes LF. In any other page a line ends at CR or CR LF, a line feed alone stays
-in the line, and each line is written with CR LF.
+in the line, and each line is written with CR LF. --line-ends=cr keeps the CR rule for every page;
+--line-ends=any (or --lf-ends-lines) ends lines at CR LF, CR and LF in every page, each line
+keeping its own end.
 
-Exit status: 0 every listed file was converted; 1 a file was skipped or failed, or a folder below
-FOLDER cannot be read; 2 the command line is wrong, FOLDER cannot be read or an output folder
-cannot be made; 130 or 143 the run was stopped by SIGINT or SIGTERM.
+Options may be grouped (-nv), take their values attached (-j2, -oout, --jobs=2) and be cut short
+while they stay unambiguous; "--" ends the options.
+
+Exit status: 0 every listed file was converted, or no file matches; 1 a file was skipped or
+failed, or a folder below FOLDER cannot be read; 2 the command line is wrong (also an empty output
+folder name, one that with --recursive is not one plain name or an absolute path, or an absolute
+one inside FOLDER), FOLDER cannot be read or an output folder cannot be made; 130 or 143 the
+run was stopped by SIGINT or SIGTERM.
 )usage";
 }
+
+namespace {
+
+// The long options' own codes, beyond every short option's character.
+enum LongOnly : int {
+  kRemoveComments = 256,
+  kTrimJoin,
+  kRestore,
+  kReplace,
+  kAnchor,
+  kInsertBefore,
+  kInsertAfter,
+  kCaseSensitive,
+  kDiff,
+  kColor,
+  kEncoding,
+  kLineEnds,
+  kLfEndsLines,
+  kProgress,
+  kVersion,
+};
+
+const struct option kLongOptions[] = {
+    {"pattern", required_argument, nullptr, 'p'},
+    {"output", required_argument, nullptr, 'o'},
+    {"remove-comments", no_argument, nullptr, kRemoveComments},
+    {"trim-join", no_argument, nullptr, kTrimJoin},
+    {"restore", required_argument, nullptr, kRestore},
+    {"replace", required_argument, nullptr, kReplace},
+    {"anchor", required_argument, nullptr, kAnchor},
+    {"insert-before", required_argument, nullptr, kInsertBefore},
+    {"insert-after", required_argument, nullptr, kInsertAfter},
+    {"case-sensitive", no_argument, nullptr, kCaseSensitive},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"dry-run", no_argument, nullptr, 'n'},
+    {"diff", no_argument, nullptr, kDiff},
+    {"color", required_argument, nullptr, kColor},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"encoding", required_argument, nullptr, kEncoding},
+    {"line-ends", required_argument, nullptr, kLineEnds},
+    {"lf-ends-lines", no_argument, nullptr, kLfEndsLines},
+    {"progress", no_argument, nullptr, kProgress},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// ":" first: a missing value is told apart from an unknown option.
+constexpr const char* kShortOptions = ":p:o:rnj:vh";
+
+// The name an option is known by in messages: its long name, or "-x".
+std::string optionName(int code) {
+  for (const struct option* o = kLongOptions; o->name; ++o) {
+    if (o->val == code) return std::string("--") + o->name;
+  }
+  return std::string("-") + static_cast<char>(code);
+}
+
+bool parseJobs(const std::string& n, int* jobs) {
+  const bool digits =
+      !n.empty() && n.size() <= 3 && n.find_first_not_of("0123456789") == std::string::npos;
+  *jobs = digits ? std::stoi(n) : 0;
+  return *jobs >= 1 && *jobs <= 256;
+}
+
+// Why the insertion asked for cannot run, or empty.
+std::string insertionProblem(const ConversionOptions& o) {
+  if (!o.insertBefore && !o.insertAfter) return {};
+  const std::string option = o.insertBefore ? "--insert-before" : "--insert-after";
+  if (o.anchor.empty()) return option + " has no anchor: --anchor is empty";
+  if (o.insertText.empty()) return option + " has no text to insert: its TEXT is empty";
+  return {};
+}
+
+}  // namespace
 
 CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingPolicy& policy) {
   CliParse result;
   CliArguments& a = result.arguments;
   ConversionOptions& o = a.options;
   int pairs = 0;
-  bool haveFolder = false;
 
-  // Options that take texts, with what each does with them.
-  using Setter = std::function<bool(const std::vector<std::string>&)>;
-  struct TextOption {
-    int count;
-    Setter set;
-  };
-  const std::map<std::string, TextOption> textOptions = {
-      {"--pattern",
-       {1,
-        [&](const auto& v) {
-          a.patterns = v[0];
-          return true;
-        }}},
-      {"--output",
-       {1,
-        [&](const auto& v) {
-          o.outputFolderName = v[0];
-          return true;
-        }}},
-      {"--restore",
-       {1,
-        [&](const auto& v) {
-          o.restoreEnabled = true;
-          o.restoreKeyword = v[0];
-          return true;
-        }}},
-      {"--replace",
-       {2,
-        [&](const auto& v) {
-          if (pairs == kReplacePairCount) {
-            result.error = "at most 10 --replace pairs";
-            return false;
-          }
-          o.replaceEnabled = true;
-          o.replacePairs[pairs++] = {v[0], v[1]};
-          return true;
-        }}},
-      {"--jobs",
-       {1,
-        [&](const auto& v) {
-          const std::string& n = v[0];
-          const bool digits =
-              !n.empty() && n.size() <= 3 && n.find_first_not_of("0123456789") == std::string::npos;
-          a.jobs = digits ? std::stoi(n) : 0;
-          if (a.jobs < 1 || a.jobs > 256) {
-            result.error = "--jobs needs a number from 1 to 256";
-            return false;
-          }
-          return true;
-        }}},
-      {"--anchor",
-       {1,
-        [&](const auto& v) {
-          o.anchor = v[0];
-          return true;
-        }}},
-      {"--insert-before",
-       {1,
-        [&](const auto& v) {
-          o.insertBefore = true;
-          o.insertText = v[0];
-          return true;
-        }}},
-      {"--insert-after",
-       {1,
-        [&](const auto& v) {
-          o.insertAfter = true;
-          o.insertText = v[0];
-          return true;
-        }}},
-      {"--color",
-       {1,
-        [&](const auto& v) {
-          const std::map<std::string, ColorChoice> choices = {{"auto", ColorChoice::kAuto},
-                                                              {"always", ColorChoice::kAlways},
-                                                              {"never", ColorChoice::kNever}};
-          const auto choice = choices.find(v[0]);
-          if (choice == choices.end()) {
-            result.error = "--color takes auto, always or never";
-            return false;
-          }
-          a.color = choice->second;
-          return true;
-        }}},
-      {"--encoding",
-       {1,
-        [&](const auto& v) {
-          a.encoding = encodingForGivenName(v[0]);
-          if (a.encoding.empty()) result.error = "unknown encoding " + v[0];
-          return !a.encoding.empty();
-        }}},
-  };
-  const std::map<std::string, bool*> switches = {
-      {"--remove-comments", &o.removeCommentContent},
-      {"--trim-join", &o.trimAndJoin},
-      {"--case-sensitive", &o.anchorCaseSensitive},
-      {"--lf-ends-lines", &a.lfEndsLines},
-      {"--progress", &a.progress},
-      {"--verbose", &a.verbose},
-      {"--dry-run", &a.dryRun},
-      {"--diff", &a.diff},
-      {"--recursive", &a.recursive},
-      {"--help", &a.help},
-      {"--version", &a.version},
+  // getopt_long works on a C argument vector and may reorder it; it gets a copy.
+  std::vector<std::string> storage{"htmlbatch-cli"};
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : storage) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(storage.size());
+
+  // A text value, converted from the locale's encoding to UTF-8.
+  const auto text = [&](int code, const char* value, std::string* out) {
+    if (policy.textAsUtf8(value, out)) return true;
+    result.error = "the value of " + optionName(code) + " is not text in the locale's encoding";
+    return false;
   };
 
-  const std::map<std::string, std::string> shortNames = {
-      {"-p", "--pattern"},   {"-o", "--output"},  {"-h", "--help"}, {"-n", "--dry-run"},
-      {"-r", "--recursive"}, {"-v", "--verbose"}, {"-j", "--jobs"},
-  };
-
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (haveFolder) {
-        result.error = "only one FOLDER may be given";
+  optind = 0;  // start afresh: every parse is a new command line
+  opterr = 0;  // the messages are ours
+  int code;
+  while ((code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1) {
+    const std::string value = optarg ? optarg : "";
+    switch (code) {
+      case 'p':
+        if (!text(code, optarg, &a.patterns)) return result;
+        break;
+      case 'o':
+        if (!text(code, optarg, &o.outputFolderName)) return result;
+        break;
+      case kRemoveComments:
+        o.removeCommentContent = true;
+        break;
+      case kTrimJoin:
+        o.trimAndJoin = true;
+        break;
+      case kRestore:
+        o.restoreEnabled = true;
+        if (!text(code, optarg, &o.restoreKeyword)) return result;
+        break;
+      case kReplace: {
+        // Two values: SEARCH is the option's own, REPL the argument after it, taken as it is.
+        if (optind >= argc) {
+          result.error = "--replace needs two values";
+          return result;
+        }
+        const char* replacement = argv[optind++];
+        if (pairs == kReplacePairCount) {
+          result.error = "at most 10 --replace pairs";
+          return result;
+        }
+        ReplacePair& pair = o.replacePairs[pairs++];
+        if (!text(code, optarg, &pair.search) || !text(code, replacement, &pair.replacement)) {
+          return result;
+        }
+        o.replaceEnabled = true;
+        break;
+      }
+      case kAnchor:
+        if (!text(code, optarg, &o.anchor)) return result;
+        break;
+      case kInsertBefore:
+      case kInsertAfter:
+        (code == kInsertBefore ? o.insertBefore : o.insertAfter) = true;
+        if (!text(code, optarg, &o.insertText)) return result;
+        break;
+      case kCaseSensitive:
+        o.anchorCaseSensitive = true;
+        break;
+      case 'r':
+        a.recursive = true;
+        break;
+      case 'n':
+        a.dryRun = true;
+        break;
+      case kDiff:
+        a.diff = true;
+        break;
+      case kColor: {
+        const std::map<std::string, ColorChoice> choices = {{"auto", ColorChoice::kAuto},
+                                                            {"always", ColorChoice::kAlways},
+                                                            {"never", ColorChoice::kNever}};
+        const auto choice = choices.find(value);
+        if (choice == choices.end()) {
+          result.error = "--color takes auto, always or never";
+          return result;
+        }
+        a.color = choice->second;
+        break;
+      }
+      case 'j':
+        if (!parseJobs(value, &a.jobs)) {
+          result.error = "--jobs needs a number from 1 to 256";
+          return result;
+        }
+        break;
+      case kEncoding: {
+        std::string name;
+        if (!text(code, optarg, &name)) return result;
+        a.encoding = encodingForGivenName(name);
+        if (a.encoding.empty()) {
+          result.error = "unknown encoding " + name;
+          return result;
+        }
+        break;
+      }
+      case kLineEnds:
+        if (!parseLineEnds(value, &o.lineEnds)) {
+          result.error = "--line-ends takes auto, cr or any";
+          return result;
+        }
+        break;
+      case kLfEndsLines:
+        o.lineEnds = LineEnds::kAny;
+        break;
+      case kProgress:
+        a.progress = true;
+        break;
+      case 'v':
+        a.verbose = true;
+        break;
+      case 'h':
+        a.help = true;
+        break;
+      case kVersion:
+        a.version = true;
+        break;
+      case ':': {
+        // Named as it was given: "-o" or "--output".
+        const std::string given = argv[optind - 1];
+        result.error = (given.starts_with("--") ? given.substr(0, given.find('='))
+                                                : std::string("-") + static_cast<char>(optopt)) +
+                       " needs a value";
         return result;
       }
-      a.folder = arg;
-      haveFolder = true;
-      continue;
-    }
-    if (const auto s = shortNames.find(arg); s != shortNames.end()) arg = s->second;
-    std::vector<std::string> values;
-    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-      values.push_back(arg.substr(eq + 1));
-      arg.resize(eq);
-    }
-    if (const auto s = switches.find(arg); s != switches.end() && values.empty()) {
-      *s->second = true;
-      continue;
-    }
-    const auto t = textOptions.find(arg);
-    if (t == textOptions.end()) {
-      result.error = "unknown option " + args[i];
-      return result;
-    }
-    while (static_cast<int>(values.size()) < t->second.count) {
-      if (++i >= args.size()) {
-        result.error = arg + " needs " + (t->second.count == 1 ? "a value" : "two values");
+      default: {
+        // An unknown short option is in optopt; an unknown or ambiguous long one is the argument
+        // just passed.
+        std::string name = optopt ? std::string("-") + static_cast<char>(optopt)
+                                  : std::string(argv[optind - 1]);
+        name = name.substr(0, name.find('='));
+        result.error = "unknown option " + name;
         return result;
       }
-      values.push_back(args[i]);
     }
-    for (auto& value : values) {
-      std::string utf8;
-      if (!policy.textAsUtf8(value, &utf8)) {
-        result.error = "the value of " + arg + " is not text in the locale's encoding";
-        return result;
-      }
-      value = utf8;
-    }
-    if (!t->second.set(values)) return result;
   }
   if (a.help || a.version) return result;
+  const bool haveFolder = optind < argc;
+  if (haveFolder) a.folder = argv[optind++];
+  if (optind < argc) {
+    result.error = "only one FOLDER may be given";
+    return result;
+  }
   if (a.diff) a.dryRun = true;
-  if (a.lfEndsLines) o.lineEnds = LineEnds::kAny;
   if (o.insertBefore && o.insertAfter) {
     result.error = "choose one of --insert-before and --insert-after";
   } else if (!haveFolder) {
     result.error = "no FOLDER given";
+  } else if (const std::string problem = insertionProblem(o); !problem.empty()) {
+    result.error = problem;
+  } else if (o.outputFolderName.empty()) {
+    result.error = "the output folder name is empty";
   } else if (!o.anyEditActive()) {
     result.error =
         "no edit chosen: give at least one of --remove-comments, --trim-join, --restore, "

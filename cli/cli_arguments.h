@@ -1,5 +1,8 @@
 // The command line of htmlbatch-cli, turned into a ConversionOptions record, a folder, a file
-// pattern and the front end's own switches. Errors are values: parse() never exits or throws.
+// pattern and the front end's own switches. Options are read with the C library's getopt_long,
+// so they are spelled as every GNU tool's are: grouped short options (-nv), attached values (-j2,
+// -oout), --name=value, unambiguous abbreviations of long names, and "--" ending the options.
+// Errors are values: parse() never exits or throws.
 #pragma once
 
 #include <string>
@@ -7,6 +10,7 @@
 
 #include "conversion_options.h"
 #include "encoding_policy.h"
+#include "line_ends_option.h"
 
 namespace htmlbatch {
 
@@ -19,7 +23,6 @@ struct CliArguments {
   std::string patterns = "*.htm;*.html";  // UTF-8
   int jobs = 0;                           // files converted at once; 0: one per core
   std::string encoding;  // from --encoding, as encodingForGivenName() maps it; empty when not given
-  bool lfEndsLines = false;
   bool progress = false;
   bool verbose = false;    // say more; at least the summary at the end
   bool dryRun = false;     // write nothing; say what a run would do to each file

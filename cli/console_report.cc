@@ -1,5 +1,6 @@
 #include "console_report.h"
 
+#include <algorithm>
 #include <string>
 
 #include "printable_name.h"
@@ -22,8 +23,12 @@ ConsoleReport::ConsoleReport(std::FILE* err, bool showProgress, std::size_t tota
       start_(std::chrono::steady_clock::now()),
       lastDrawn_(start_) {}
 
+void ConsoleReport::fileFinished(const FileReport& /*report*/) {
+  ++filesFinished_;
+  drawProgress(false);
+}
+
 void ConsoleReport::fileDone(const FileReport& report) {
-  ++filesDone_;
   const std::string name = printableName(report.name.native());
   counts_.add(report.outcome);
   if (report.outcome != FileOutcome::kConverted && namesSaid_) {
@@ -35,15 +40,25 @@ void ConsoleReport::fileDone(const FileReport& report) {
     printLine(encodingsOut_,
               report.encodingReason == EncodingReason::kNone
                   ? name + ": not read"
-                  : name + ": " + report.encoding + " (" + describe(report.encodingReason) + ")");
+                  : name + ": " + report.encoding + " (" + describe(report.encodingReason) +
+                        "), line ends: " + describe(report.lineEnds));
   }
   drawProgress(false);
 }
 
-void ConsoleReport::folderUnreadable(const std::string& name, const std::string& reason) {
+void ConsoleReport::folderUnreadable(const std::filesystem::path& relative,
+                                     const std::string& reason) {
   ++unreadableFolders_;
-  printLine(err_,
-            "htmlbatch-cli: " + printableName(name) + ": cannot read the folder (" + reason + ")");
+  printLine(err_, "htmlbatch-cli: " + printableName(relative.native()) +
+                      ": cannot read the folder (" + reason + ")");
+}
+
+void ConsoleReport::folderLeftOut(const LeftOutFolder& folder) {
+  ++leftOutFolders_;
+  if (encodingsOut_) {
+    printLine(encodingsOut_, printableName(folder.relative.native()) + "/: left out (" +
+                                 describe(folder.reason) + ")");
+  }
 }
 
 void ConsoleReport::outputFolderFailed(const std::string& path, const std::string& reason) {
@@ -73,11 +88,17 @@ void ConsoleReport::drawProgress(bool force) {
   lastDrawn_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double rate = seconds > 0 ? megabytes(bytesDone_) / seconds : 0.0;
+  // The bar fills by the bytes read, so a big file moves it while it is read; the files finished
+  // stand beside it.
   const int width = 30;
-  const int filled = totalFiles_ ? static_cast<int>(width * filesDone_ / totalFiles_) : width;
+  const int filled =
+      totalBytes_ ? static_cast<int>(width * std::min<std::uint64_t>(bytesDone_, totalBytes_) /
+                                     totalBytes_)
+      : totalFiles_ ? static_cast<int>(width * filesFinished_ / totalFiles_)
+                    : width;
   std::fprintf(err_, "\r[%-*.*s] %zu/%zu files, %.1f/%.1f MB, %.1f MB/s", width, filled,
-               "##############################", filesDone_, totalFiles_, megabytes(bytesDone_),
-               megabytes(totalBytes_), rate);
+               "##############################", filesFinished_, totalFiles_,
+               megabytes(bytesDone_), megabytes(totalBytes_), rate);
   std::fflush(err_);
   lineShown_ = true;
 }
@@ -100,6 +121,10 @@ void ConsoleReport::printSummary(std::FILE* out, bool stopped, bool dryRun) {
   if (unreadableFolders_ > 0) {
     line += ", " + std::to_string(unreadableFolders_) +
             (unreadableFolders_ == 1 ? " folder unreadable" : " folders unreadable");
+  }
+  if (leftOutFolders_ > 0) {
+    line += ", " + std::to_string(leftOutFolders_) +
+            (leftOutFolders_ == 1 ? " folder left out" : " folders left out");
   }
   char tail[64];
   std::snprintf(tail, sizeof tail, ", %.1f MB in %.2f s", megabytes(bytesDone_), seconds);

@@ -21,6 +21,9 @@ class RunCommand::Relay : public RunObserver {
   void fileDone(const FileReport& report) override {
     command_.post([&command = command_, report] { emit command.fileDone(report); });
   }
+  void fileFinished(const FileReport& /*report*/) override {
+    command_.post([&command = command_] { emit command.fileFinished(); });
+  }
   void progress(std::uint64_t bytes) override {
     command_.bytesDone_ += bytes;
     // One progress signal waiting is enough: it carries the count as it is when it is delivered.

@@ -58,6 +58,8 @@ class RunCommand : public QObject {
   void sized(quint64 totalBytes);
   // Bytes read from the sources so far; emitted often, but never queued more than once at a time.
   void progressed(quint64 bytesDone);
+  // One more name has been converted, or has ended otherwise, in whatever order they end.
+  void fileFinished();
   // The outcome of one name, in list order.
   void fileDone(const htmlbatch::FileReport& report);
   // The run has ended; result() and error() tell how. Emitted once, after every fileDone().

@@ -70,6 +70,12 @@ RunProgressDialog::RunProgressDialog(RunCommand& run, const QString& title, QWid
     bytesDone_ = done;
     refresh();
   });
+  // The count follows the files as they finish; the name in progress follows the reports, which
+  // come in list order.
+  connect(&run, &RunCommand::fileFinished, this, [this] {
+    ++filesFinished_;
+    refresh();
+  });
   connect(&run, &RunCommand::fileDone, this, [this] {
     ++filesDone_;
     refresh();
@@ -94,7 +100,7 @@ void RunProgressDialog::reject() {
 
 void RunProgressDialog::refresh() {
   const std::size_t totalFiles = run_.names().size();
-  files_->setText(QStringLiteral("檔案: %1 / %2").arg(filesDone_).arg(totalFiles));
+  files_->setText(QStringLiteral("檔案: %1 / %2").arg(filesFinished_).arg(totalFiles));
   bytes_->setText(QStringLiteral("資料: %1 / %2")
                       .arg(sizeText(bytesDone_), sizeText(std::max(bytesDone_, totalBytes_))));
   QString name;
@@ -105,7 +111,7 @@ void RunProgressDialog::refresh() {
   }
   name_->setText(QFontMetrics(name_->font()).elidedText(name, Qt::ElideMiddle, kNameWidth));
   const double done = totalBytes_ > 0  ? static_cast<double>(bytesDone_) / totalBytes_
-                      : totalFiles > 0 ? static_cast<double>(filesDone_) / totalFiles
+                      : totalFiles > 0 ? static_cast<double>(filesFinished_) / totalFiles
                                        : 0.0;
   bar_->setValue(static_cast<int>(std::min(done, 1.0) * kBarSteps));
 }

@@ -42,7 +42,8 @@ class RunProgressDialog : public QDialog {
   QProgressBar* bar_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QTimer delay_;
-  std::size_t filesDone_ = 0;
+  std::size_t filesFinished_ = 0;  // in whatever order they finish
+  std::size_t filesDone_ = 0;      // reported, in list order
   std::uint64_t bytesDone_ = 0;
   std::uint64_t totalBytes_ = 0;
   bool stopping_ = false;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "system_error_text.h"
+
 namespace htmlbatch {
 
 QString outcomeReason(FileOutcome outcome) {
@@ -45,7 +47,7 @@ void RunReport::add(const FileReport& report) {
   if (report.outcome == FileOutcome::kConverted) return;
   QString line = shownName(report.name) + QStringLiteral(": ") + outcomeReason(report.outcome);
   if (isFailure(report.outcome) && !report.detail.empty()) {
-    line += QStringLiteral(" (") + QString::fromLocal8Bit(report.detail) + QLatin1Char(')');
+    line += QStringLiteral(" (") + shownSystemError(report.error, report.detail) + QLatin1Char(')');
   }
   lines_ << line;
 }
@@ -70,7 +72,7 @@ QString RunReport::text() const {
     headline = QStringLiteral("轉換因錯誤中斷: ") + error_;
   } else if (result_.outputFolderFailed()) {
     headline = QStringLiteral("無法建立輸出目錄: ") + shownName(result_.outputFolder) +
-               QStringLiteral(" (") + QString::fromLocal8Bit(result_.outputFolderDetail) +
+               QStringLiteral(" (") + shownSystemError(result_.outputFolderError, result_.outputFolderDetail) +
                QLatin1Char(')');
   } else if (result_.stopped) {
     headline = QStringLiteral("轉換已停止。");

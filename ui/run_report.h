@@ -1,7 +1,8 @@
 // What the window tells the user after a run. Nothing when every listed name was converted;
 // otherwise one warning in the window's language: a headline (the run was stopped, the output
 // folder could not be made, or names were not converted), the counts, and one line for each name
-// that was not converted with its reason: a short phrase, and for a failure the system's own text.
+// that was not converted with its reason: a short phrase, and for a failure the system's error (the common ones in
+// Chinese, see system_error_text.h).
 #pragma once
 
 #include <QString>

@@ -32,6 +32,8 @@ class DiffWriter {
     out_.append(3, mark);
     out_ += ' ';
     out_ += displayText(name);
+    // A tab ends the name, as diff -u writes "name<TAB>date", so patch reads a name with spaces.
+    out_ += '\t';
     out_ += style_.reset;
     out_ += '\n';
     sink_(out_);

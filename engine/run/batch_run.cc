@@ -24,6 +24,20 @@ int makeOutputFolder(FileSystem& fileSystem, const std::string& path) {
   return identity.kind == FileKind::kFolder ? 0 : ENOTDIR;
 }
 
+// Makes the output folder and every missing folder above it, as mkdir -p does.
+int makeOutputFolderAndParents(FileSystem& fileSystem, const std::string& path) {
+  const int err = makeOutputFolder(fileSystem, path);
+  if (err != ENOENT) return err;
+  // The parent is what stands before the last name; the root and a bare name have none to make.
+  const std::size_t end = path.find_last_not_of('/');
+  const std::size_t slash = end == std::string::npos ? end : path.rfind('/', end);
+  if (slash == std::string::npos || slash == 0) return err;
+  if (const int parentError = makeOutputFolderAndParents(fileSystem, path.substr(0, slash))) {
+    return parentError;
+  }
+  return makeOutputFolder(fileSystem, path);
+}
+
 }  // namespace
 
 BatchRun::BatchRun(EncodingPolicy policy, FileSystem& fileSystem, int jobs)
@@ -34,11 +48,27 @@ BatchRun::BatchRun(EncodingPolicy policy, FileSystem& fileSystem, int jobs)
 RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
                         const std::vector<std::filesystem::path>& fileNames,
                         RunObserver* observer) {
+  return run(options, sourceFolder, fileNames, observer, RunPlacement{});
+}
+
+SourceIdentities BatchRun::identify(const std::filesystem::path& folder,
+                                    const std::vector<std::filesystem::path>& names) const {
+  std::uint64_t bytes = 0;
+  return *FileConverter::findSources(fileSystem_, folder.native(), names, &bytes);
+}
+
+RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
+                        const std::vector<std::filesystem::path>& fileNames, RunObserver* observer,
+                        const RunPlacement& placement) {
   // Paths are joined as texts, exactly as the user sees them: folder + "/" + name.
   const std::string& folder = sourceFolder.native();
   RunResult result;
-  result.outputFolder = folder + "/" + policy_.fileSystemName(options.outputFolderName);
-  result.outputFolderError = makeOutputFolder(fileSystem_, result.outputFolder);
+  result.outputFolder = placement.outputFolder.empty()
+                            ? folder + "/" + policy_.fileSystemName(options.outputFolderName)
+                            : placement.outputFolder;
+  result.outputFolderError =
+      placement.makeParents ? makeOutputFolderAndParents(fileSystem_, result.outputFolder)
+                            : makeOutputFolder(fileSystem_, result.outputFolder);
   if (result.outputFolderFailed()) {
     result.outputFolderDetail = systemErrorText(result.outputFolderError);
     return result;
@@ -47,7 +77,9 @@ RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem:
   // The sources to protect are found once and shared by every converter. A worker thread costs
   // more than converting a few small pages, so a run takes one job per kBytesPerJob it reads.
   std::uint64_t bytes = 0;
-  const auto sources = FileConverter::findSources(fileSystem_, folder, fileNames, &bytes);
+  std::shared_ptr<const SourceIdentities> sources =
+      FileConverter::findSources(fileSystem_, folder, fileNames, &bytes);
+  if (placement.sources) sources = placement.sources;  // every source of a wider run
   const std::uint64_t worthwhile = 1 + bytes / kBytesPerJob;
   const int jobs = static_cast<int>(std::min<std::uint64_t>(jobs_, worthwhile));
   WorkerPool pool(jobs, [&](RunObserver* relay) {

@@ -143,9 +143,11 @@ FileConverter::Step FileConverter::checkOutputPath(const std::string& path,
   // one. A link to anything else is replaced by the output, never written through.
   FileIdentity standing;
   if (fileSystem_.identifyPath(path, &standing) != 0) return std::nullopt;  // nothing there
-  if (standing.sameFileAs(source) ||
-      (sources_ && sources_->count({standing.device, standing.inode}) > 0)) {
+  if (standing.sameFileAs(source)) {
     return Failure{FileOutcome::kSkippedOwnOutput, 0, "the output is a source file"};
+  }
+  if (sources_ && sources_->count({standing.device, standing.inode}) > 0) {
+    return Failure{FileOutcome::kSkippedOwnOutput, 0, "the output is another source of the run"};
   }
   if (standing.kind == FileKind::kFolder) {
     return Failure{FileOutcome::kWriteFailed, EISDIR, systemErrorText(EISDIR)};

@@ -63,7 +63,7 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
   EXPECT_FALSE(p.arguments.dryRun);
   EXPECT_EQ(p.arguments.jobs, 7);
   EXPECT_EQ(p.arguments.encoding, "CP932");
-  EXPECT_EQ(o.lineEnds, LineEnds::kAny);  // --lf-ends-lines
+  EXPECT_EQ(p.arguments.options.lineEnds, LineEnds::kAny);
 }
 
 TEST(CliArgumentsTest, ADiffIsADryRun) {
@@ -126,6 +126,16 @@ TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
       {{"--trim-join", "site", "--jobs"}, "--jobs needs a value"},
       {{"--encoding", "klingon", "--trim-join", "site"}, "unknown encoding klingon"},
       {{"--encoding=utf-8//IGNORE", "--trim-join", "site"}, "unknown encoding utf-8//IGNORE"},
+      {{"-x", "--trim-join", "site"}, "unknown option -x"},
+      {{"--bogus=1", "--trim-join", "site"}, "unknown option --bogus"},
+      {{"--trim-join", "site", "-o"}, "-o needs a value"},
+      {{"--line-ends=lf", "--trim-join", "site"}, "--line-ends takes auto, cr or any"},
+      {{"-o", "", "--trim-join", "site"}, "the output folder name is empty"},
+      {{"--output=", "-r", "--trim-join", "site"}, "the output folder name is empty"},
+      {{"--anchor", "", "--insert-before", "X", "site"},
+       "--insert-before has no anchor: --anchor is empty"},
+      {{"--insert-after", "", "site"}, "--insert-after has no text to insert"},
+      {{"--trim-join", "--insert-before", "", "site"}, "--insert-before has no text to insert"},
   };
   for (const auto& c : cases) {
     const CliParse p = parse(c.args);
@@ -147,8 +157,81 @@ TEST(CliArgumentsTest, HelpAndVersionNeedNothingElse) {
   EXPECT_EQ(parse({"--help"}).error, "");
   EXPECT_TRUE(parse({"--version"}).arguments.version);
   for (const char* option : {"--insert-after", "--dry-run", "--diff", "--recursive", "--color",
-                             "--encoding", "--lf-ends-lines", "--verbose"}) {
+                             "--encoding", "--lf-ends-lines", "--line-ends", "--verbose"}) {
     EXPECT_NE(cliUsage().find(option), std::string::npos) << option;
+  }
+}
+
+// Every way getopt_long lets an option be spelled reaches the same record.
+TEST(CliArgumentsTest, OptionSpellings) {
+  struct Case {
+    std::vector<std::string> args;
+    bool dryRun, verbose, recursive;
+    int jobs;
+    std::string output, folder;
+  };
+  const std::vector<Case> cases = {
+      {{"-n", "-v", "site"}, true, true, false, 0, "1", "site"},
+      {{"-nv", "site"}, true, true, false, 0, "1", "site"},
+      {{"-nvr", "site"}, true, true, true, 0, "1", "site"},
+      {{"-j2", "site"}, false, false, false, 2, "1", "site"},
+      {{"-j", "2", "site"}, false, false, false, 2, "1", "site"},
+      {{"--jobs=2", "site"}, false, false, false, 2, "1", "site"},
+      {{"--jobs", "2", "site"}, false, false, false, 2, "1", "site"},
+      {{"-nj2", "site"}, true, false, false, 2, "1", "site"},
+      {{"-oout", "site"}, false, false, false, 0, "out", "site"},
+      {{"-o", "out", "site"}, false, false, false, 0, "out", "site"},
+      {{"--output=out", "site"}, false, false, false, 0, "out", "site"},
+      {{"--output", "out", "site"}, false, false, false, 0, "out", "site"},
+      {{"-vo", "out", "site"}, false, true, false, 0, "out", "site"},
+      {{"--dry", "--verb", "site"}, true, true, false, 0, "1", "site"},
+      {{"site", "-nv"}, true, true, false, 0, "1", "site"},
+      {{"--", "-nv"}, false, false, false, 0, "1", "-nv"},
+      {{"-v", "--", "-site"}, false, true, false, 0, "1", "-site"},
+      {{"-o", "-v", "site"}, false, false, false, 0, "-v", "site"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "--trim-join");
+    const CliParse p = parse(args);
+    const std::string label = ::testing::PrintToString(c.args);
+    ASSERT_EQ(p.error, "") << label;
+    EXPECT_EQ(p.arguments.dryRun, c.dryRun) << label;
+    EXPECT_EQ(p.arguments.verbose, c.verbose) << label;
+    EXPECT_EQ(p.arguments.recursive, c.recursive) << label;
+    EXPECT_EQ(p.arguments.jobs, c.jobs) << label;
+    EXPECT_EQ(p.arguments.options.outputFolderName, c.output) << label;
+    EXPECT_EQ(p.arguments.folder, c.folder) << label;
+  }
+}
+
+// --replace takes two values wherever it stands, also after FOLDER and with its first attached.
+TEST(CliArgumentsTest, ReplaceTakesTwoValuesInEverySpelling) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--replace", "cat", "-dog", "site"},
+                                             {"site", "--replace", "cat", "-dog"},
+                                             {"--replace=cat", "-dog", "site"},
+                                             {"-v", "site", "--replace=cat", "-dog", "-n"}}) {
+    const CliParse p = parse(args);
+    ASSERT_EQ(p.error, "") << ::testing::PrintToString(args);
+    EXPECT_EQ(p.arguments.folder, "site") << ::testing::PrintToString(args);
+    EXPECT_EQ(p.arguments.options.replacePairs[0].search, "cat");
+    EXPECT_EQ(p.arguments.options.replacePairs[0].replacement, "-dog");
+  }
+}
+
+TEST(CliArgumentsTest, LineEndsTakesAutoCrOrAny) {
+  const std::vector<std::pair<std::vector<std::string>, LineEnds>> cases = {
+      {{"--trim-join", "site"}, LineEnds::kAuto},
+      {{"--line-ends=auto", "--trim-join", "site"}, LineEnds::kAuto},
+      {{"--line-ends", "cr", "--trim-join", "site"}, LineEnds::kCr},
+      {{"--line-ends=any", "--trim-join", "site"}, LineEnds::kAny},
+      {{"--lf-ends-lines", "--trim-join", "site"}, LineEnds::kAny},
+  };
+  for (const auto& [args, choice] : cases) {
+    const CliParse p = parse(args);
+    ASSERT_EQ(p.error, "") << ::testing::PrintToString(args);
+    EXPECT_EQ(p.arguments.options.lineEnds, choice) << ::testing::PrintToString(args);
   }
 }
 

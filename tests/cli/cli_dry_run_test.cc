@@ -71,7 +71,10 @@ std::map<std::string, std::string> verdicts(const std::string& report,
 std::vector<FaultRow> predictableRows() {
   std::vector<FaultRow> rows;
   for (const FaultRow& row : faultRows()) {
-    if (!row.beforeRun && !row.whileReading && !row.smallDisk) rows.push_back(row);
+    // An empty output folder name is a usage error: nothing runs, so there is nothing to foretell.
+    if (!row.beforeRun && !row.whileReading && !row.smallDisk && !row.outputFolder.empty()) {
+      rows.push_back(row);
+    }
   }
   rows.push_back({.name = "SourceFolderReadOnly",
                   .make =

@@ -66,11 +66,12 @@ TEST_F(CliTreeTest, EveryFolderIntoItsOwnOutputFolder) {
             "a/a.htm: differs, 1 line changed (-1 +1)\n"
             "a/b/b.htm: differs, 1 line changed (-1 +1)\n"
             "c/c.htm: differs, 1 line changed (-1 +1)\n"
-            "would convert 4 of 4 files (0 unchanged), 0 skipped, 0 failed, 1 folder unreadable");
+            "would convert 4 of 4 files (0 unchanged), 0 skipped, 0 failed, 1 folder unreadable, "
+            "4 folders left out");
 
   const ChildResult diff = run({"--diff"});
   EXPECT_EQ(diff.exitCode, 1);
-  EXPECT_NE(diff.output.find("--- a/b/b.htm\n+++ a/b/1/b.htm\n"), std::string::npos) << diff.output;
+  EXPECT_NE(diff.output.find("--- a/b/b.htm\t\n+++ a/b/1/b.htm\t\n"), std::string::npos) << diff.output;
   EXPECT_EQ(treeListing(site.path()), before) << "the diff changed the tree";
   const fs::path patchFile = scratch / "tree.diff";
   writeFile(patchFile, diff.output);
@@ -81,9 +82,16 @@ TEST_F(CliTreeTest, EveryFolderIntoItsOwnOutputFolder) {
   const ChildResult real = run({"--verbose"});
   EXPECT_EQ(real.exitCode, 1);
   EXPECT_TRUE(real.errorText.starts_with(unreadable)) << real.errorText;
-  EXPECT_NE(real.errorText.find("converted 4 of 4 files, 0 skipped, 0 failed, 1 folder unreadable"),
+  EXPECT_NE(real.errorText.find("converted 4 of 4 files, 0 skipped, 0 failed, 1 folder unreadable, "
+                                "4 folders left out"),
             std::string::npos)
       << real.errorText;
+  // Every folder left out is named with the reason.
+  for (const char* line : {"1/: left out (named like the output folder)\n",
+                           "a/b/1/: left out (named like the output folder)\n",
+                           "a/b/up/: left out (a link)\n", "loop/: left out (a link)\n"}) {
+    EXPECT_NE(real.output.find(line), std::string::npos) << line << " in:\n" << real.output;
+  }
   for (const char* page : {"top.htm", "a/a.htm", "a/b/b.htm", "c/c.htm"}) {
     const fs::path source = site / page;
     const fs::path output = source.parent_path() / "1" / source.filename();

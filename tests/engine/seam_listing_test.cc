@@ -97,23 +97,23 @@ TEST(SeamListingTest, ATreeIsWalkedThroughTheSeamAndAFolderThatCannotBeReadIsNam
   MemoryFileSystem memory;
   makeSite(memory);
   FaultyFileSystem faulty(memory);
-  EXPECT_EQ(describe(listFolderTree("/top", "*.htm;*.html", "1", true, faulty)),
+  EXPECT_EQ(describe(listFolderTree("/top", "*.htm;*.html", "1", true, nullptr, faulty)),
             (std::vector<std::string>{": a.htm B.HTML", "b: b.htm", "b/c: c.htm", "d: d.html"}));
-  EXPECT_EQ(describe(listFolderTree("/top", "*.htm", "1", false, faulty)),
+  EXPECT_EQ(describe(listFolderTree("/top", "*.htm", "1", false, nullptr, faulty)),
             (std::vector<std::string>{": a.htm"}));
 
   // A folder that cannot be read is named with the seam's error, nothing below it is listed,
   // and the rest of the tree is.
   faulty.failPath(FsCall::kListFolder, "/top/b", EACCES);
-  EXPECT_EQ(describe(listFolderTree("/top", "*.htm;*.html", "1", true, faulty)),
+  EXPECT_EQ(describe(listFolderTree("/top", "*.htm;*.html", "1", true, nullptr, faulty)),
             (std::vector<std::string>{": a.htm B.HTML", "b: error 13", "d: d.html"}));
   // The output folder is known by its identity: when it cannot be identified, it is listed.
   faulty.failPath(FsCall::kIdentifyPath, "/top/1", EIO);
-  EXPECT_EQ(describe(listFolderTree("/top", "*.htm", "1", true, faulty)),
+  EXPECT_EQ(describe(listFolderTree("/top", "*.htm", "1", true, nullptr, faulty)),
             (std::vector<std::string>{": a.htm", "1: old.htm", "b: error 13", "d:"}));
   // The top folder itself.
   faulty.failPath(FsCall::kListFolder, "/top", ENOENT);
-  EXPECT_EQ(describe(listFolderTree("/top", "*.htm", "1", true, faulty)),
+  EXPECT_EQ(describe(listFolderTree("/top", "*.htm", "1", true, nullptr, faulty)),
             (std::vector<std::string>{": error 2"}));
 }
 

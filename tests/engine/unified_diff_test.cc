@@ -39,27 +39,27 @@ TEST(UnifiedDiffTest, HunksAsDiffWritesThem) {
   } cases[] = {
       {"no change", "a\r\n", "a\r\n", ""},
       {"one line", "a", "b",
-       "--- a.htm\n+++ 1/a.htm\n@@ -1 +1 @@\n-a\n\\ No newline at end of file\n+b\n\\ No newline "
+       "--- a.htm\t\n+++ 1/a.htm\t\n@@ -1 +1 @@\n-a\n\\ No newline at end of file\n+b\n\\ No newline "
        "at end of file\n"},
       {"three lines of context", twenty, replaced(twenty, "10\n", "ten\n"),
-       "--- a.htm\n+++ 1/a.htm\n@@ -7,7 +7,7 @@\n 7\n 8\n 9\n-10\n+ten\n 11\n 12\n 13\n"},
+       "--- a.htm\t\n+++ 1/a.htm\t\n@@ -7,7 +7,7 @@\n 7\n 8\n 9\n-10\n+ten\n 11\n 12\n 13\n"},
       {"six lines apart share a hunk", twenty,
        replaced(replaced(twenty, "5\n", "five\n"), "12\n", "twelve\n"),
-       "--- a.htm\n+++ 1/a.htm\n@@ -2,14 +2,14 @@\n 2\n 3\n 4\n-5\n+five\n 6\n 7\n 8\n 9\n 10\n "
+       "--- a.htm\t\n+++ 1/a.htm\t\n@@ -2,14 +2,14 @@\n 2\n 3\n 4\n-5\n+five\n 6\n 7\n 8\n 9\n 10\n "
        "11\n-12\n+twelve\n 13\n 14\n 15\n"},
       {"seven lines apart do not", twenty,
        replaced(replaced(twenty, "5\n", "five\n"), "13\n", "thirteen\n"),
-       "--- a.htm\n+++ 1/a.htm\n@@ -2,7 +2,7 @@\n 2\n 3\n 4\n-5\n+five\n 6\n 7\n 8\n@@ -10,7 +10,7 "
+       "--- a.htm\t\n+++ 1/a.htm\t\n@@ -2,7 +2,7 @@\n 2\n 3\n 4\n-5\n+five\n 6\n 7\n 8\n@@ -10,7 +10,7 "
        "@@\n 10\n 11\n 12\n-13\n+thirteen\n 14\n 15\n 16\n"},
       {"lines only added", "a\nb\n", "a\nx\ny\nb\n",
-       "--- a.htm\n+++ 1/a.htm\n@@ -1,2 +1,4 @@\n a\n+x\n+y\n b\n"},
+       "--- a.htm\t\n+++ 1/a.htm\t\n@@ -1,2 +1,4 @@\n a\n+x\n+y\n b\n"},
       {"an empty source", "", "a\r\nb\r\n",
-       "--- a.htm\n+++ 1/a.htm\n@@ -0,0 +1,2 @@\n+a\r\n+b\r\n"},
-      {"an empty output", "a\n", "", "--- a.htm\n+++ 1/a.htm\n@@ -1 +0,0 @@\n-a\n"},
+       "--- a.htm\t\n+++ 1/a.htm\t\n@@ -0,0 +1,2 @@\n+a\r\n+b\r\n"},
+      {"an empty output", "a\n", "", "--- a.htm\t\n+++ 1/a.htm\t\n@@ -1 +0,0 @@\n-a\n"},
       {"a line end added at the end", "a\r\nb", "a\r\nb\r\n",
-       "--- a.htm\n+++ 1/a.htm\n@@ -1,2 +1,2 @@\n a\r\n-b\n\\ No newline at end of file\n+b\r\n"},
+       "--- a.htm\t\n+++ 1/a.htm\t\n@@ -1,2 +1,2 @@\n a\r\n-b\n\\ No newline at end of file\n+b\r\n"},
       {"a CR alone stays in the line", "a\rb\r", "a\rc\r\n",
-       "--- a.htm\n+++ 1/a.htm\n@@ -1 +1 @@\n-a\rb\r\n\\ No newline at end of file\n+a\rc\r\n"},
+       "--- a.htm\t\n+++ 1/a.htm\t\n@@ -1 +1 @@\n-a\rb\r\n\\ No newline at end of file\n+a\rc\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(unifiedDiff(c.oldText, c.newText), c.diff) << c.what;
 }
@@ -67,7 +67,7 @@ TEST(UnifiedDiffTest, HunksAsDiffWritesThem) {
 TEST(UnifiedDiffTest, ColoursEndBeforeTheLineEnd) {
   const DiffStyle style{"<H>", "<@>", "<R>", "<A>", "<0>", true};
   EXPECT_EQ(unifiedDiff("k\r\nx\ry\r\n", "k\r\nz\r\n", style),
-            "<H>--- a.htm<0>\n<H>+++ 1/a.htm<0>\n<@>@@ -1,2 +1,2 @@<0>\n k\r\n<R>-x^My<0>\r\n"
+            "<H>--- a.htm\t<0>\n<H>+++ 1/a.htm\t<0>\n<@>@@ -1,2 +1,2 @@<0>\n k\r\n<R>-x^My<0>\r\n"
             "<A>+z<0>\r\n");
 }
 

@@ -20,6 +20,7 @@
 #include "batch_run.h"
 #include "held_file_system.h"
 #include "memory_file_system.h"
+#include "held_file_system.h"
 #include "recording_observer.h"
 
 namespace htmlbatch {
@@ -352,6 +353,54 @@ TEST(WorkerPoolTest, AStopInsideAFileIsHonouredWithSeveralJobs) {
     EXPECT_LT(report.bytesRead, big.size()) << report.name;
   }
   EXPECT_TRUE(disk.namesIn("/site/1").empty());
+}
+
+}  // namespace
+}  // namespace htmlbatch
+
+namespace htmlbatch {
+namespace {
+
+// Hears when files finish and when they are reported; lets the held first file go on only once
+// another file has been heard as finished.
+class FinishingObserver : public RunObserver {
+ public:
+  explicit FinishingObserver(testing::HeldFileSystem& held) : held_(held) {}
+  void fileFinished(const FileReport& report) override {
+    finishedNames.push_back(report.name.native());
+    events.push_back("finished");
+    held_.release();
+  }
+  void fileDone(const FileReport& report) override { events.push_back(report.name.native()); }
+  std::vector<std::string> events;
+  std::vector<std::string> finishedNames;
+
+ private:
+  testing::HeldFileSystem& held_;
+};
+
+// A small file that finishes while a file listed before it is still converted is counted at once,
+// not when the earlier one is reported: what the window's file count follows.
+TEST(WorkerPoolTest, FilesCountAsFinishedInTheOrderTheyFinish) {
+  for (const int jobs : {1, 2}) {
+    SCOPED_TRACE(jobs);
+    MemoryFileSystem memory;
+    memory.addFolder("/site");
+    memory.addFile("/site/big.htm", "<cat>\r\n");
+    memory.addFile("/site/small.htm", "<cat>\r\n");
+    testing::HeldFileSystem held(memory, jobs == 1 ? "" : "/site/big.htm");
+    FinishingObserver observer(held);
+    BatchRun(EncodingPolicy{}, held, jobs).run(catToDog(), "/site", {"big.htm", "small.htm"},
+                                               &observer);
+    const std::vector<std::string> expected =
+        jobs == 1 ? std::vector<std::string>{"finished", "big.htm", "finished", "small.htm"}
+                  : std::vector<std::string>{"finished", "finished", "big.htm", "small.htm"};
+    EXPECT_EQ(observer.events, expected);
+    const std::vector<std::string> finishedFirst =
+        jobs == 1 ? std::vector<std::string>{"big.htm", "small.htm"}
+                  : std::vector<std::string>{"small.htm", "big.htm"};
+    EXPECT_EQ(observer.finishedNames, finishedFirst);
+  }
 }
 
 }  // namespace

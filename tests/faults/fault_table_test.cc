@@ -208,7 +208,10 @@ std::vector<std::tuple<FaultRow, FrontEnd>> rowsAndFrontEnds() {
   std::vector<std::tuple<FaultRow, FrontEnd>> out;
   for (const FaultRow& row : faultRows()) {
     out.emplace_back(row, FrontEnd::kEngine);
-    if (!row.beforeRun && !row.whileReading) out.emplace_back(row, FrontEnd::kCli);
+    // An empty output folder name is a usage error of the command line, tested with it.
+    if (!row.beforeRun && !row.whileReading && !row.outputFolder.empty()) {
+      out.emplace_back(row, FrontEnd::kCli);
+    }
   }
   return out;
 }

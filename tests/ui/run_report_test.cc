@@ -2,6 +2,11 @@
 // and otherwise the headline, the counts and one line per name with its reason.
 #include "run_report.h"
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -70,6 +75,23 @@ TEST(RunReportTest, SkippedAndFailedNamesAreCountedAndNamedWithTheirReasons) {
             "e.htm: 無法寫入 (No space left on device)");
 }
 
+// The common system errors read in Chinese; a rare one keeps the system's own text.
+TEST(RunReportTest, SystemErrorsAreSaidInChinese) {
+  const std::vector<std::pair<int, QString>> cases = {
+      {ENOENT, "找不到檔案或目錄"}, {EACCES, "權限不足"},       {EPERM, "權限不足"},
+      {ENOTDIR, "不是目錄"},        {ENOSPC, "磁碟已滿"},       {EROFS, "唯讀的檔案系統"},
+      {EISDIR, "是目錄"},           {EIO, "輸入/輸出錯誤"},     {EDQUOT, "超出磁碟配額"},
+      {ENAMETOOLONG, "檔名太長"},   {EXDEV, "Invalid cross-device link"},
+  };
+  for (const auto& [err, shown] : cases) {
+    RunReport report(1);
+    FileReport failed = fileReport("a.htm", FileOutcome::kWriteFailed, std::strerror(err));
+    failed.error = err;
+    report.add(failed);
+    EXPECT_EQ(report.details(), "a.htm: 無法寫入 (" + shown + ")") << err;
+  }
+}
+
 TEST(RunReportTest, AStoppedRunCountsTheNamesItDidNotFinish) {
   RunReport report(4);
   report.add(fileReport("a.htm", FileOutcome::kConverted));
@@ -92,7 +114,7 @@ TEST(RunReportTest, AnOutputFolderThatCannotBeMadeIsNamedWithItsCause) {
   report.finish(result);
   EXPECT_FALSE(report.silent());
   EXPECT_EQ(report.text(),
-            "無法建立輸出目錄: /web/out/nested (No such file or directory)\r"
+            "無法建立輸出目錄: /web/out/nested (找不到檔案或目錄)\r"
             "已轉換 0 個檔案，略過 0 個，失敗 0 個，未處理 2 個。");
 }
 

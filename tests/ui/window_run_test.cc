@@ -109,13 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"PageThatCannotBeRead",
                   [](auto&, auto& disk, auto&) { disk.failCall(FsCall::kOpenSource, 2, EACCES); },
                   "部分檔案沒有轉換。\r已轉換 2 個檔案，略過 0 個，失敗 1 個。",
-                  "b.htm: 無法讀取 (Permission denied)"},
+                  "b.htm: 無法讀取 (權限不足)"},
         FaultCase{"OutputFolderWithoutWritePermission",
                   [](auto&, auto& disk, auto&) { disk.failCall(FsCall::kCreateOutput, 0, EACCES); },
                   "部分檔案沒有轉換。\r已轉換 0 個檔案，略過 0 個，失敗 3 個。",
-                  "a.htm: 無法寫入 (Permission denied)\r"
-                  "b.htm: 無法寫入 (Permission denied)\r"
-                  "c.htm: 無法寫入 (Permission denied)"},
+                  "a.htm: 無法寫入 (權限不足)\r"
+                  "b.htm: 無法寫入 (權限不足)\r"
+                  "c.htm: 無法寫入 (權限不足)"},
         FaultCase{"PageDeletedAfterItWasListed",
                   [](auto& test, auto&, auto& tree) {
                     test.window();
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "b.htm: 找不到檔案"},
         FaultCase{"OutputFolderWhoseParentIsMissing",
                   [](auto& test, auto&, auto&) { test.replaceText("Text2", "out/nested"); },
-                  "無法建立輸出目錄: {tree}/out/nested (No such file or directory)\r"
+                  "無法建立輸出目錄: {tree}/out/nested (找不到檔案或目錄)\r"
                   "已轉換 0 個檔案，略過 0 個，失敗 0 個，未處理 3 個。",
                   ""},
         FaultCase{"FolderDeletedAfterItWasListed",
@@ -134,10 +134,37 @@ INSTANTIATE_TEST_SUITE_P(
                     for (const char* name : {"a.htm", "b.htm", "c.htm"}) fs::remove(tree / name);
                     fs::remove(tree);
                   },
-                  "無法建立輸出目錄: {tree}/1 (No such file or directory)\r"
+                  "無法建立輸出目錄: {tree}/1 (找不到檔案或目錄)\r"
                   "已轉換 0 個檔案，略過 0 個，失敗 0 個，未處理 3 個。",
                   ""}),
     [](const auto& param) { return std::string(param.param.what); });
+
+// With two jobs, the pages after a held first one finish while it waits: the dialog counts them as
+// they finish, while the name in progress is still the first one.
+TEST_F(WindowRunTest, TheProgressDialogCountsFilesAsTheyFinish) {
+  testing::HeldFileSystem disk(defaultFileSystem(), (tree_.path() / "a.htm").native());
+  fileSystem_ = &disk;
+  runJobs_ = 2;
+  // Pages big enough that a run gives each its own job.
+  const std::string page = "<p><!--x--></p>\r\n" + std::string(100 * 1024, 'x') + "\r\n";
+  for (const char* name : {"a.htm", "b.htm", "c.htm"}) tree_.file(name, page);
+  tick("Check1", 0);
+  whileHeld(disk, [&] {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return progressDialog() && progressDialog()->isVisible() &&
+                 progressDialog()->findChild<QLabel*>("files")->text() == "檔案: 2 / 3";
+        },
+        60000))
+        << (progressDialog() ? progressDialog()->findChild<QLabel*>("files")->text().toStdString()
+                             : "no dialog");
+    EXPECT_EQ(progressDialog()->findChild<QLabel*>("name")->text(), "正在轉換: a.htm");
+  });
+  pressOk();
+  ASSERT_TRUE(heldActionRan_);
+  EXPECT_EQ(platform_.events, kSilentRun);
+  EXPECT_EQ(outputs(), (std::set<std::string>{"a.htm", "b.htm", "c.htm"}));
+}
 
 TEST_F(WindowRunTest, CancelInTheProgressDialogStopsTheRunAtOnce) {
   testing::HeldFileSystem disk(defaultFileSystem(), (tree_.path() / "b.htm").native());

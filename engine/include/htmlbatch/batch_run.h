@@ -6,7 +6,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion_options.h"
@@ -24,6 +27,20 @@ struct RunResult {
   bool stopped = false;            // the observer asked to stop before every name was done
 
   bool outputFolderFailed() const { return outputFolderError != 0; }
+};
+
+// The identities (device and inode) of the sources of a run.
+using SourceIdentities = std::set<std::pair<dev_t, ino_t>>;
+
+// Where a run writes and what it must never write over, when a front end decides it (a tree run).
+struct RunPlacement {
+  // The output folder's path text; empty: sourceFolder + "/" + options.outputFolderName.
+  std::string outputFolder;
+  // Make the output folder's missing parents as well (an absolute output folder of a tree run).
+  bool makeParents = false;
+  // Every source of the whole run, gathered before its first output is named; no output is
+  // written over any of them. Null: the listed names of this folder.
+  std::shared_ptr<const SourceIdentities> sources;
 };
 
 class BatchRun {
@@ -46,6 +63,17 @@ class BatchRun {
   RunResult run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
                 const std::vector<std::filesystem::path>& fileNames,
                 RunObserver* observer = nullptr);
+  // As run(), with the output folder and the sources to protect given by placement.
+  RunResult run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
+                const std::vector<std::filesystem::path>& fileNames, RunObserver* observer,
+                const RunPlacement& placement);
+
+  // The identities of names (plain names in folder) that stand on the file system; a name that
+  // cannot be identified adds nothing.
+  SourceIdentities identify(const std::filesystem::path& folder,
+                            const std::vector<std::filesystem::path>& names) const;
+
+  const EncodingPolicy& policy() const { return policy_; }
 
  private:
   EncodingPolicy policy_;

@@ -1,5 +1,6 @@
 // Writes the difference of two texts as a unified diff, the form "diff -u" writes and patch reads:
-// "--- OLD" and "+++ NEW", then hunks, each with its "@@ -l,s +l,s @@" line and up to `context`
+// "--- OLD" and "+++ NEW" (each name followed by a tab, so patch takes a name with spaces whole),
+// then hunks, each with its "@@ -l,s +l,s @@" line and up to `context`
 // unchanged lines around its changes. Lines are engine text (UTF-8 with raw-byte units, see
 // internal_text.h) as splitLines() gives them, and every line keeps its own end: LF, CR LF, or
 // none, which the line "\ No newline at end of file" then follows. So for a text that is valid

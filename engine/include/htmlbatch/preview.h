@@ -1,0 +1,133 @@
+// Preview tells what a run would make of each listed file of a folder or a tree, writing nothing:
+// per file its encoding and why, its verdict (would change N lines, unchanged, skipped or would
+// fail with the reason) and the lines changed, told as soon as each file is done. The unified
+// diff of a file is made only when asked for: while its verdict is told (from the texts in hand),
+// or later for one file on its own (converted again in memory), with a bound on how many changes
+// of a huge page are written. So a front end can hold the verdicts of every file cheaply and show
+// one file's diff at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch_run.h"
+#include "conversion_options.h"
+#include "encoding_policy.h"
+#include "file_system.h"
+#include "folder_tree.h"
+#include "line_diff.h"
+#include "run_observer.h"
+#include "text_codec.h"
+#include "tree_run.h"
+#include "unified_diff.h"
+
+namespace htmlbatch {
+
+enum class PreviewVerdict {
+  kWouldChange,  // the output would differ from the source
+  kUnchanged,    // the output would equal the source byte for byte
+  kSkipped,      // the name would be skipped (gone, or its output would stand on a source)
+  kWouldFail,    // the source could not be read or the output not written
+  kStopped,      // the preview was stopped while this file was read
+};
+
+struct FilePreview {
+  // The run's report: the name relative to the top folder, the outcome, the reason as text, and
+  // the encoding the file would be read in with why.
+  FileReport report;
+  PreviewVerdict verdict = PreviewVerdict::kUnchanged;
+  ChangeCount changes;  // for kWouldChange: the lines that go, that come, and changed
+};
+
+// The verdict as one phrase: "differs, 3 lines changed (-1 +3)", "unchanged", or the outcome
+// with its reason, e.g. "skipped: no such file" or "failed: cannot read (Permission denied)".
+std::string describe(const FilePreview& preview);
+
+// One file's unified diff, or its first part.
+struct FileDiff {
+  std::string text;                // the diff (UTF-8); empty when nothing would change
+  std::size_t changesShown = 0;    // change blocks written
+  std::size_t changesLeftOut = 0;  // change blocks after the bound, counted but not written
+};
+
+inline constexpr std::size_t kAllChanges = std::numeric_limits<std::size_t>::max();
+
+// A file's source and the output a run would write, decoded in the file's encoding and compared
+// line by line; what its diff is made from.
+class PreviewTexts {
+ public:
+  PreviewTexts(TextCodec& codec, std::string_view source, std::string_view output);
+
+  ChangeCount changes() const { return countChanges(diff_); }
+  // The number of change blocks (stretches of changed lines between kept ones).
+  std::size_t changeBlockCount() const { return changeBlocks(diff_).size(); }
+
+  // Writes the diff of the first maxChanges change blocks (each with its context) to sink, as
+  // writeUnifiedDiff does; returns the number of change blocks left out after them.
+  std::size_t writeDiff(std::string_view oldName, std::string_view newName, const DiffStyle& style,
+                        const TextSink& sink, std::size_t maxChanges = kAllChanges,
+                        std::size_t context = 3) const;
+
+ private:
+  std::string oldText_, newText_;
+  std::vector<std::string_view> oldLines_, newLines_;
+  LineDiff diff_;
+};
+
+// What a preview tells a front end. Every call comes on the thread that called Preview::run().
+class PreviewObserver {
+ public:
+  virtual ~PreviewObserver() = default;
+  // Once for every listed name, in list order. texts, for a file that would change, holds what
+  // its diff is made from; it lives only during the call.
+  virtual void filePreviewed(const FilePreview& preview, const PreviewTexts* texts) = 0;
+  // As the same calls of TreeObserver and RunObserver.
+  virtual void folderUnreadable(const std::filesystem::path& /*relative*/,
+                                const std::string& /*reason*/) {}
+  virtual void outputFolderFailed(const std::string& /*outputFolder*/,
+                                  const std::string& /*reason*/) {}
+  virtual void progress(std::uint64_t /*bytes*/) {}
+  virtual bool stopRequested() { return false; }
+};
+
+class Preview {
+ public:
+  // Sources are read through fileSystem (which must outlive the preview); nothing is ever made,
+  // written, renamed or removed on it.
+  explicit Preview(EncodingPolicy policy = EncodingPolicy::fromLocale(),
+                   FileSystem& fileSystem = defaultFileSystem());
+
+  // Makes every check and decision a TreeRun of the same tree would make, one file at a time,
+  // and tells each file's verdict. The result counts as a real run's would.
+  TreeRunResult run(const ConversionOptions& options, const std::filesystem::path& top,
+                    const std::vector<TreeFolder>& tree, PreviewObserver& observer);
+
+  // The diff of one file (name relative to top) on its own, converted again in memory: at most
+  // maxChanges change blocks, the rest counted. Empty when the file would not change or cannot
+  // be converted now.
+  FileDiff diff(const ConversionOptions& options, const std::filesystem::path& top,
+                const std::filesystem::path& name, const DiffStyle& style = {},
+                std::size_t maxChanges = kAllChanges);
+
+  // The name a file's output is shown under in a diff: relative to top, as its output folder
+  // (outputFolder, file-system bytes) places it.
+  static std::filesystem::path outputName(const std::filesystem::path& name,
+                                          const std::string& outputFolder);
+
+ private:
+  TextCodec& codec(const std::string& encoding);
+
+  EncodingPolicy policy_;
+  FileSystem& fileSystem_;
+  std::map<std::string, std::unique_ptr<TextCodec>> codecs_;
+};
+
+}  // namespace htmlbatch

@@ -1,0 +1,164 @@
+// The preview over real folders: each file's verdict with its encoding and the lines changed,
+// nothing written; the diff while the verdict is told and the diff asked for later are the same;
+// and a bounded diff is the start of the whole one, with the changes after the bound counted.
+#include "preview.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "folder_tree.h"
+#include "temp_folder.h"
+
+namespace htmlbatch {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::entriesOf;
+using testing::TempFolder;
+using testing::writeFile;
+
+struct Told {
+  FilePreview preview;
+  std::string diff;  // the diff written from the texts in hand, when there were texts
+};
+
+class PreviewRecorder : public PreviewObserver {
+ public:
+  void filePreviewed(const FilePreview& preview, const PreviewTexts* texts) override {
+    Told told{preview, {}};
+    if (texts) {
+      texts->writeDiff(preview.report.name.native(),
+                       Preview::outputName(preview.report.name, "1").native(), {},
+                       [&told](std::string_view piece) { told.diff.append(piece); });
+    }
+    files.push_back(std::move(told));
+  }
+  void folderUnreadable(const fs::path& relative, const std::string&) override {
+    unreadable.push_back(relative.native());
+  }
+  std::vector<Told> files;
+  std::vector<std::string> unreadable;
+};
+
+ConversionOptions replaceCat() {
+  ConversionOptions options;
+  options.replaceEnabled = true;
+  options.replacePairs[0] = {"cat", "dog"};
+  return options;
+}
+
+// Lines 0 to count-1, every tenth one holding a cat: changes far enough apart to be hunks of
+// their own.
+std::string pageWithCats(int count) {
+  std::string page;
+  for (int i = 0; i < count; ++i) {
+    page += (i % 10 == 5 ? "cat " : "line ") + std::to_string(i) + "\r\n";
+  }
+  return page;
+}
+
+TEST(PreviewTest, EachFileHasItsVerdictAndNothingIsWritten) {
+  TempFolder site;
+  writeFile(site / "a.html", "<p>cat</p>\r\n<p>cat cat</p>\r\nkeep\r\n");
+  writeFile(site / "b.html", "nothing to change\r\n");
+  fs::create_directories(site / "sub");
+  writeFile(site / "sub" / "c.html", "\xEF\xBB\xBF" "cat\r\n");
+  fs::create_directories(site / "1");
+  fs::create_symlink(site / "b.html", site / "1" / "b.html");  // its output would be its source
+  const auto before = entriesOf(site.path());
+  const auto tree = listFolderTree(site.path(), "*.html", "1", true);
+  PreviewRecorder recorder;
+  const TreeRunResult result =
+      Preview(EncodingPolicy{}).run(replaceCat(), site.path(), tree, recorder);
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ(entriesOf(site.path()), before) << "the preview wrote";
+  EXPECT_FALSE(fs::exists(site / "sub" / "1"));
+
+  ASSERT_EQ(recorder.files.size(), 3u);
+  const FilePreview& a = recorder.files[0].preview;
+  EXPECT_EQ(a.report.name, "a.html");
+  EXPECT_EQ(a.verdict, PreviewVerdict::kWouldChange);
+  EXPECT_EQ(a.changes.changed, 2u);
+  EXPECT_EQ(describe(a), "differs, 2 lines changed (-2 +2)");
+  EXPECT_EQ(a.report.encoding, "UTF-8");
+  EXPECT_EQ(a.report.encodingReason, EncodingReason::kValidUtf8);
+  EXPECT_EQ(recorder.files[0].diff,
+            "--- a.html\t\n+++ 1/a.html\t\n@@ -1,3 +1,3 @@\n-<p>cat</p>\r\n-<p>cat cat</p>\r\n"
+            "+<p>dog</p>\r\n+<p>dog cat</p>\r\n keep\r\n");
+
+  const FilePreview& b = recorder.files[1].preview;
+  EXPECT_EQ(b.verdict, PreviewVerdict::kSkipped);
+  EXPECT_EQ(describe(b), "skipped: the output would overwrite the source (the output is a source file)");
+
+  const FilePreview& c = recorder.files[2].preview;
+  EXPECT_EQ(c.report.name, "sub/c.html");
+  EXPECT_EQ(c.verdict, PreviewVerdict::kWouldChange);
+  EXPECT_EQ(c.report.encodingReason, EncodingReason::kByteOrderMark);
+
+  // The same diff, asked for later for that one file.
+  Preview preview{EncodingPolicy{}};
+  const FileDiff later = preview.diff(replaceCat(), site.path(), "a.html");
+  EXPECT_EQ(later.text, recorder.files[0].diff);
+  EXPECT_EQ(later.changesShown, 1u);
+  EXPECT_EQ(later.changesLeftOut, 0u);
+  EXPECT_EQ(preview.diff(replaceCat(), site.path(), "b.html").text, "");
+  EXPECT_EQ(entriesOf(site.path()), before) << "the diff wrote";
+}
+
+TEST(PreviewTest, ABoundedDiffIsTheStartOfTheWholeOneWithTheRestCounted) {
+  TempFolder site;
+  writeFile(site / "big.html", pageWithCats(100));  // ten changes
+  Preview preview{EncodingPolicy{}};
+  const FileDiff whole = preview.diff(replaceCat(), site.path(), "big.html");
+  EXPECT_EQ(whole.changesShown, 10u);
+  EXPECT_EQ(whole.changesLeftOut, 0u);
+  for (std::size_t bound : {0u, 1u, 3u, 9u, 10u, 11u}) {
+    const FileDiff part = preview.diff(replaceCat(), site.path(), "big.html", {}, bound);
+    const std::size_t shown = std::min<std::size_t>(bound, 10);
+    EXPECT_EQ(part.changesShown, shown) << bound;
+    EXPECT_EQ(part.changesLeftOut, 10 - shown) << bound;
+    // Each change is a hunk of its own: the part is the whole diff's first hunks.
+    if (shown == 0) {
+      EXPECT_EQ(part.text, "") << bound;
+      continue;
+    }
+    std::size_t hunks = 0, at = 0;
+    while ((at = whole.text.find("\n@@", at + 1)) != std::string::npos && hunks < shown) ++hunks;
+    const std::string start =
+        at == std::string::npos ? whole.text : whole.text.substr(0, at + 1);
+    EXPECT_EQ(part.text, start) << bound;
+  }
+}
+
+// Changes closer together than the context share a hunk; a bound between them still shows only
+// the changes within it.
+TEST(PreviewTest, ABoundBetweenChangesOfOneHunkShowsOnlyTheChangesWithinIt) {
+  TempFolder site;
+  writeFile(site / "close.html", "a\r\ncat 1\r\nb\r\ncat 2\r\nc\r\ncat 3\r\nd\r\ne\r\n");
+  Preview preview{EncodingPolicy{}};
+  for (std::size_t bound : {1u, 2u, 3u}) {
+    const FileDiff part = preview.diff(replaceCat(), site.path(), "close.html", {}, bound);
+    EXPECT_EQ(part.changesShown, bound);
+    EXPECT_EQ(part.changesLeftOut, 3 - bound);
+    std::size_t removed = 0;
+    for (std::size_t at = part.text.find("\n-"); at != std::string::npos;
+         at = part.text.find("\n-", at + 1)) {
+      ++removed;
+    }
+    EXPECT_EQ(removed, bound) << part.text;
+  }
+  EXPECT_EQ(preview.diff(replaceCat(), site.path(), "close.html", {}, 1).text,
+            "--- close.html\t\n+++ 1/close.html\t\n@@ -1,3 +1,3 @@\n a\r\n-cat 1\r\n+dog 1\r\n b\r\n");
+}
+
+TEST(PreviewTest, AnAbsoluteOutputFolderIsShownBelowItself) {
+  EXPECT_EQ(Preview::outputName("sub/a.htm", "/srv/out"), "/srv/out/sub/a.htm");
+  EXPECT_EQ(Preview::outputName("sub/a.htm", "1"), "sub/1/a.htm");
+  EXPECT_EQ(Preview::outputName("a.htm", "1"), "1/a.htm");
+}
+
+}  // namespace
+}  // namespace htmlbatch
