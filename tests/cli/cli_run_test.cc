@@ -97,6 +97,21 @@ TEST(CliRunTest, UsageErrorsExitWithTwo) {
   EXPECT_FALSE(fs::exists(site / "1"));
 }
 
+TEST(CliRunTest, VerboseNamesHowEachPagesLinesEnd) {
+  TempFolder scratch, site;
+  writeFile(site / "cr.htm", "a\rb\r");
+  writeFile(site / "crlf.htm", "a\r\nb\r\n");
+  writeFile(site / "lf.htm", "a\nb\n");
+  writeFile(site / "mixed.htm", "a\r\nb\rc\n");
+  const Result r = runCli("-v --replace a b '" + site.path().string() + "'", scratch);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "cr.htm: UTF-8 (valid UTF-8), line ends: CR\n"
+            "crlf.htm: UTF-8 (valid UTF-8), line ends: CR LF\n"
+            "lf.htm: UTF-8 (valid UTF-8), line ends: LF\n"
+            "mixed.htm: UTF-8 (valid UTF-8), line ends: mixed\n");
+}
+
 TEST(CliRunTest, VerboseNamesEachFilesEncodingAndWhy) {
   TempFolder scratch, site;
   writeFile(site / "a.htm", "\xEF\xBB\xBF<meta charset=big5>");
@@ -109,18 +124,18 @@ TEST(CliRunTest, VerboseNamesEachFilesEncodingAndWhy) {
   Result r = runCli("-v -o out --trim-join" + folder, scratch);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
-            "a.htm: UTF-8 (byte-order mark)\n"
-            "b.htm: CP950 (declared)\n"
-            "c.htm: UTF-8 (valid UTF-8)\n"
+            "a.htm: UTF-8 (byte-order mark), line ends: none\n"
+            "b.htm: CP950 (declared), line ends: none\n"
+            "c.htm: UTF-8 (valid UTF-8), line ends: none\n"
             "d.htm: not read\n");
   fs::remove(site / "out" / "d.htm");
   r = runCli("--verbose --encoding gbk --trim-join" + folder, scratch);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            "a.htm: UTF-8 (byte-order mark)\n"
-            "b.htm: GBK (given)\n"
-            "c.htm: GBK (given)\n"
-            "d.htm: GBK (given)\n");
+            "a.htm: UTF-8 (byte-order mark), line ends: none\n"
+            "b.htm: GBK (given), line ends: none\n"
+            "c.htm: GBK (given), line ends: none\n"
+            "d.htm: GBK (given), line ends: none\n");
   r = runCli("--trim-join" + folder, scratch);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");

@@ -4,6 +4,8 @@
 // seam's error value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <map>
 #include <string>
@@ -107,10 +109,15 @@ TEST(SeamListingTest, ATreeIsWalkedThroughTheSeamAndAFolderThatCannotBeReadIsNam
   faulty.failPath(FsCall::kListFolder, "/top/b", EACCES);
   EXPECT_EQ(describe(listFolderTree("/top", "*.htm;*.html", "1", true, nullptr, faulty)),
             (std::vector<std::string>{": a.htm B.HTML", "b: error 13", "d: d.html"}));
-  // The output folder is known by its identity: when it cannot be identified, it is listed.
+  // A folder named like the output folder is left out by its name, also when it cannot be
+  // identified.
   faulty.failPath(FsCall::kIdentifyPath, "/top/1", EIO);
-  EXPECT_EQ(describe(listFolderTree("/top", "*.htm", "1", true, nullptr, faulty)),
-            (std::vector<std::string>{": a.htm", "1: old.htm", "b: error 13", "d:"}));
+  std::vector<LeftOutFolder> leftOut;
+  EXPECT_EQ(describe(listFolderTree("/top", "*.htm", "1", true, &leftOut, faulty)),
+            (std::vector<std::string>{": a.htm", "b: error 13", "d:"}));
+  EXPECT_TRUE(std::any_of(leftOut.begin(), leftOut.end(), [](const LeftOutFolder& folder) {
+    return folder.relative == "1" && folder.reason == LeftOutReason::kOutputFolder;
+  }));
   // The top folder itself.
   faulty.failPath(FsCall::kListFolder, "/top", ENOENT);
   EXPECT_EQ(describe(listFolderTree("/top", "*.htm", "1", true, nullptr, faulty)),
