@@ -32,6 +32,8 @@ line by line, with the chosen edits. The sources are never changed.
                             whatever the file declares
       --lf-ends-lines       a line feed alone ends a line too, and each line is written back with
                             the line end it had
+      --no-detect           read a file that names no encoding and is not UTF-8 as Big5 (CP950)
+                            without asking the encoding detector
       --progress            show progress on standard error, and a summary at the end
   -v, --verbose             name each file's encoding and why it was chosen, and give a summary
   -h, --help                show this help
@@ -61,7 +63,10 @@ with their sources, so its summary does not count them.
 Each file is written in the encoding it was read in: its byte-order mark's; else the --encoding
 NAME; else the one its first 1024 bytes declare (<meta charset>, a Content-Type <meta>, or an
 XML declaration); else the locale's when that is a legacy one; else UTF-8 when the file is valid
-UTF-8, and Big5 (CP950) when not. Bytes that do not decode are carried through unchanged.
+UTF-8; else the encoding ICU's detector reads in its first 64 KB, where that is a CJK one (GBK,
+Shift_JIS, EUC-JP, EUC-KR, Big5) or the file does not read plausibly as Big5; else Big5 (CP950).
+-v names the detector's pick and confidence. Bytes that do not decode are carried through
+unchanged.
 
 A line ends at CR or CR LF; a line feed alone stays in the line, so a page whose lines end in LF
 alone is one line, and is named on standard error. --lf-ends-lines reads it line by line.
@@ -176,6 +181,7 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
       {"--trim-join", &o.trimAndJoin},
       {"--case-sensitive", &o.anchorCaseSensitive},
       {"--lf-ends-lines", &a.lfEndsLines},
+      {"--no-detect", &a.noDetect},
       {"--progress", &a.progress},
       {"--verbose", &a.verbose},
       {"--dry-run", &a.dryRun},

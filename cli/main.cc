@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
 
   policy.givenEncoding = args.encoding;
   policy.lfEndsLines = args.lfEndsLines;
+  policy.detect = !args.noDetect;
   const std::string outputFolderName = policy.fileSystemName(args.options.outputFolderName);
   const std::vector<TreeFolder> tree =
       listFolderTree(args.folder, args.patterns, outputFolderName, args.recursive);

@@ -44,6 +44,7 @@ struct FileReport {
   std::string detail;    // the reason as text (the system's, for an error number)
   std::string encoding;  // the encoding the file was read and written in, when it was opened
   EncodingReason encodingReason = EncodingReason::kNone;  // why that encoding
+  EncodingDetection detection;  // what the encoding detector said, when it was asked
   // Its lines end in LF alone (it holds an LF and no CR ends a line), and it was read as one line
   // because only CR and CR LF end lines.
   bool lfOnlyReadAsOneLine = false;
