@@ -1,8 +1,9 @@
 // Whether a page's bytes read plausibly as Big5: the check that keeps a Big5 page in Big5 when a
 // detector names some other, non-CJK encoding for it. Short Big5 pages look like Latin text to a
-// statistical detector; their double-byte characters, though, decode in CP950 and fall mostly among
-// the symbols and the frequent (level-1) characters, which Latin text, read as Big5, rarely does:
-// its accented letters (E0-FF) lead into the level-2 characters or into nothing at all.
+// statistical detector. Their bytes, though, decode in CP950, and their double-byte characters are
+// mostly symbols and frequent (level-1) characters, or else pairs of two high bytes. Latin text
+// read as Big5 is neither: an accented letter before a blank or a stop is no character at all, and
+// one before an ASCII letter makes a rare (level-2) character whose second byte is that letter.
 #pragma once
 
 #include <cstddef>
@@ -20,11 +21,14 @@ struct Big5Reading {
   bool decodesStrictly = false;  // every byte of the sample decodes in CP950
   std::size_t doubleByte = 0;    // double-byte characters in the sample
   std::size_t common = 0;        // of those, the ones from A140 to C67E
+  std::size_t highTrail = 0;     // of those, the ones whose second byte is A1 or above
 
-  // Decodes strictly and more than half of its double-byte characters are common ones (a sample
-  // without any, pure ASCII, is plausible too: nothing speaks against it).
+  // Decodes strictly, and more than half of its double-byte characters are common ones or at
+  // least a third of them end in a high byte. A sample without any (pure ASCII) is plausible too:
+  // nothing speaks against it.
   bool plausible() const {
-    return decodesStrictly && (doubleByte == 0 || common * 2 > doubleByte);
+    return decodesStrictly &&
+           (doubleByte == 0 || common * 2 > doubleByte || highTrail * 3 >= doubleByte);
   }
 };
 

@@ -153,7 +153,8 @@ TEST(BatchRunTest, EachFileIsReadInTheEncodingItsRulesChooseAndSaysWhy) {
   const std::string big5Meta = "<meta charset=big5>\r\n\xA4\xA4";
   const Case cases[] = {
       {"valid UTF-8", fixture + "utf8.htm", "", "", "UTF-8", EncodingReason::kValidUtf8},
-      {"not UTF-8", fixture + "big5.htm", "", "", "CP950", EncodingReason::kDefault},
+      {"not UTF-8: what the detector reads", fixture + "big5.htm", "", "", "CP950",
+       EncodingReason::kDetected},
       {"byte-order mark", fixture + "utf16le_bom.htm", "BIG5", "GBK", "UTF-16LE",
        EncodingReason::kByteOrderMark},
       {"locale", fixture + "big5.htm", "BIG5", "", "BIG5", EncodingReason::kLocale},
