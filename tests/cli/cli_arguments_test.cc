@@ -37,6 +37,7 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
                             "--encoding",
                             " Shift_JIS",
                             "--lf-ends-lines",
+                            "--no-detect",
                             "site"});
   ASSERT_EQ(p.error, "");
   const ConversionOptions& o = p.arguments.options;
@@ -64,6 +65,7 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
   EXPECT_EQ(p.arguments.jobs, 7);
   EXPECT_EQ(p.arguments.encoding, "CP932");
   EXPECT_TRUE(p.arguments.lfEndsLines);
+  EXPECT_TRUE(p.arguments.noDetect);
 }
 
 TEST(CliArgumentsTest, ADiffIsADryRun) {
@@ -147,7 +149,7 @@ TEST(CliArgumentsTest, HelpAndVersionNeedNothingElse) {
   EXPECT_EQ(parse({"--help"}).error, "");
   EXPECT_TRUE(parse({"--version"}).arguments.version);
   for (const char* option : {"--insert-after", "--dry-run", "--diff", "--recursive", "--color",
-                             "--encoding", "--lf-ends-lines", "--verbose"}) {
+                             "--encoding", "--lf-ends-lines", "--no-detect", "--verbose"}) {
     EXPECT_NE(cliUsage().find(option), std::string::npos) << option;
   }
 }

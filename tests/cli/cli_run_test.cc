@@ -126,6 +126,20 @@ TEST(CliRunTest, VerboseNamesEachFilesEncodingAndWhy) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST(CliRunTest, VerboseSaysWhatTheDetectorReadInAnUndeclaredPage) {
+  TempFolder scratch, site;
+  writeFile(site / "a.htm", readFile(testing::fixturePath("detection/gbk.htm")));
+  const std::string folder = " '" + site.path().string() + "'";
+  Result r = runCli("-v --replace 中文 汉语" + folder, scratch);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("a.htm: GBK (detected: GB18030, confidence ")) << r.out;
+  EXPECT_EQ(readFile(site / "1" / "a.htm"),
+            readFile(testing::fixturePath("detection/gbk.expected")));
+  r = runCli("-v --no-detect --replace 中文 汉语" + folder, scratch);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "a.htm: CP950 (default)\n");
+}
+
 TEST(CliRunTest, APageWhoseLinesEndInLfIsNamedAndReadByLinesOnRequest) {
   TempFolder scratch, site;
   writeFile(site / "crlf.htm", "a\r\nb\r\na\r\n");

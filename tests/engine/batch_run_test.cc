@@ -92,7 +92,11 @@ TEST(BatchRunTest, UnchangedFilesComeOutByteForByteInTheirOwnEncoding) {
     const std::string source =
         readFile(testing::fixturePath(std::string("encodings/") + c.fixture));
     writeFile(folder / "page.htm", source);
-    const auto reports = runOn(folder.path(), {"page.htm"});
+    // Each fixture's encoding is known; big5_invalid.htm is too short and broken for the
+    // detector, which takes it for windows-1252 (see encoding_detection_test.cc).
+    EncodingPolicy noDetection;
+    noDetection.detect = false;
+    const auto reports = runOn(folder.path(), {"page.htm"}, noChange(), noDetection);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].outcome, FileOutcome::kConverted) << c.fixture;
     EXPECT_EQ(reports[0].encoding, c.encoding) << c.fixture;
