@@ -181,6 +181,17 @@ def build(scratch, per_cell, seed, roff):
     return cells
 
 
+def load(scratch):
+    """The cells of a set built before; each page's source is not known any more."""
+    cells = {}
+    for label, *_ in ENCODINGS:
+        for size, _ in SIZES:
+            folder = os.path.join(scratch, label, size)
+            cells[(label, size)] = [(name, "?") for name in sorted(os.listdir(folder))
+                                    if name.endswith(".htm")]
+    return cells
+
+
 LINE = re.compile(r"^(\d{4}\.htm): (\S+) \((.*)\)$")
 
 
@@ -267,18 +278,20 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--roff", action="store_true",
                         help="take manual pages as their roff sources instead of their text")
+    parser.add_argument("--reuse", metavar="DIR",
+                        help="judge the set kept in DIR by an earlier --keep instead of building one")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = parser.parse_args()
     install_missing()
-    scratch = tempfile.mkdtemp(prefix="htmlbatch-detection-")
+    scratch = args.reuse or tempfile.mkdtemp(prefix="htmlbatch-detection-")
     try:
-        cells = build(scratch, args.per_cell, args.seed, args.roff)
+        cells = load(scratch) if args.reuse else build(scratch, args.per_cell, args.seed, args.roff)
         print(f"{sum(len(p) for p in cells.values())} pages in {scratch}", file=sys.stderr)
         right, total, big5_wrong = judge(args.cli, scratch, cells)
         if args.cost:
             cost(args.cli, scratch, cells, args.rounds)
     finally:
-        if args.keep:
+        if args.keep or args.reuse:
             print(f"kept {scratch}", file=sys.stderr)
         else:
             shutil.rmtree(scratch)

@@ -63,7 +63,7 @@ with their sources, so its summary does not count them.
 Each file is written in the encoding it was read in: its byte-order mark's; else the --encoding
 NAME; else the one its first 1024 bytes declare (<meta charset>, a Content-Type <meta>, or an
 XML declaration); else the locale's when that is a legacy one; else UTF-8 when the file is valid
-UTF-8; else the encoding ICU's detector reads in its first 64 KB (the first 64 KB not all ASCII),
+UTF-8; else the encoding ICU's detector reads in 16 KB from where its text starts (after any ASCII),
 where that is a CJK one (GBK, Shift_JIS, EUC-JP, EUC-KR, Big5) or the file does not read plausibly
 as Big5; else Big5 (CP950). -v names the detector's pick and its confidence. Bytes that do not
 decode are carried through unchanged.

@@ -37,10 +37,10 @@ void ConsoleReport::fileDone(const FileReport& report) {
                         "--lf-ends-lines reads them as lines");
   }
   if (encodingsOut_) {
-    printLine(encodingsOut_,
-              report.encodingReason == EncodingReason::kNone
-                  ? name + ": not read"
-                  : name + ": " + report.encoding + " (" + describe(report.encodingReason, report.detection) + ")");
+    const std::string why = describe(report.encodingReason, report.detection);
+    printLine(encodingsOut_, report.encodingReason == EncodingReason::kNone
+                                 ? name + ": not read"
+                                 : name + ": " + report.encoding + " (" + why + ")");
   }
   drawProgress(false);
 }

@@ -8,6 +8,9 @@
 namespace htmlbatch {
 namespace {
 
+// ASCII kept before the first byte that is not, so that the word it stands in is whole.
+constexpr std::uint64_t kLeadingContext = 256;
+
 // Reads up to length bytes at offset into out; false on an error.
 bool readAt(FileSystem& fileSystem, const FileHandle& source, std::uint64_t offset,
             std::size_t length, std::string* out) {
@@ -23,28 +26,31 @@ bool readAt(FileSystem& fileSystem, const FileHandle& source, std::uint64_t offs
   return true;
 }
 
-bool allAscii(const std::string& bytes) {
-  return std::none_of(bytes.begin(), bytes.end(),
-                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 }  // namespace
 
 bool readDetectionSample(FileSystem& fileSystem, const FileHandle& source, std::string* sample,
                          bool* cut) {
+  // Find the first byte that is not ASCII: the page's text starts about there.
   std::uint64_t offset = 0;
-  std::string chunk;
   for (;;) {
-    if (!readAt(fileSystem, source, offset, kDetectionSampleLength, &chunk)) return false;
-    // A page ends with the first chunk shorter than asked for; a full one may go on.
-    const bool full = chunk.size() == kDetectionSampleLength;
-    if (!full || !allAscii(chunk)) {
-      *cut = full;
-      *sample = std::move(chunk);
+    if (!readAt(fileSystem, source, offset, kDetectionSampleLength, sample)) return false;
+    const auto high = std::find_if(sample->begin(), sample->end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (high != sample->end()) {
+      offset += static_cast<std::uint64_t>(high - sample->begin());
+      break;
+    }
+    if (sample->size() < kDetectionSampleLength) {  // all ASCII to the end
+      *cut = false;
       return true;
     }
     offset += kDetectionSampleLength;
   }
+  // Everything before that byte is ASCII, so the sample starts on a character wherever it starts.
+  offset -= std::min(offset, kLeadingContext);
+  if (!readAt(fileSystem, source, offset, kDetectionSampleLength, sample)) return false;
+  *cut = sample->size() == kDetectionSampleLength;  // a full sample may have more after it
+  return true;
 }
 
 }  // namespace htmlbatch

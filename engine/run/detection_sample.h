@@ -1,6 +1,7 @@
-// The part of a source that the encoding detector reads (see encoding_detection.h): its first
-// kDetectionSampleLength bytes; or, when those are all ASCII (a long head of markup or script),
-// as many bytes from the first stretch that holds a byte which is not, where the page's text is.
+// The part of a source that the encoding detector reads (see encoding_detection.h):
+// kDetectionSampleLength bytes from where its text starts, that is from a little before its first
+// byte that is not ASCII. A page's head of markup, styles and scripts tells the detector little and
+// would only cost time; a page of any size costs no more than a sample.
 #pragma once
 
 #include <string>

@@ -188,8 +188,8 @@ FileConverter::Step FileConverter::writeConversion(const FileHandle& source,
   return std::nullopt;
 }
 
-void FileConverter::detectEncodingOf(const FileHandle& source, TextCodec& cp950,
-                                     FileReport& report, TextCodec** current) {
+void FileConverter::detectEncodingOf(const FileHandle& source, TextCodec& cp950, FileReport& report,
+                                     TextCodec** current) {
   std::string sample;
   bool cut = false;
   if (!readDetectionSample(fileSystem_, source, &sample, &cut)) return;

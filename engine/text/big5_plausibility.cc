@@ -24,7 +24,6 @@ Big5Reading readAsBig5(std::string_view sample, bool cut, TextCodec& cp950) {
     const unsigned code = (static_cast<unsigned>(s[i]) << 8) | s[i + 1];
     ++reading.doubleByte;
     if (code >= kBig5CommonFirst && code <= kBig5CommonLast) ++reading.common;
-    if (s[i + 1] >= 0xA1) ++reading.highTrail;
     i += 2;
   }
   // Strictly: the codec carries every byte it cannot decode as a raw-byte unit.

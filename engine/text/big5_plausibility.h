@@ -1,9 +1,9 @@
 // Whether a page's bytes read plausibly as Big5: the check that keeps a Big5 page in Big5 when a
 // detector names some other, non-CJK encoding for it. Short Big5 pages look like Latin text to a
-// statistical detector. Their bytes, though, decode in CP950, and their double-byte characters are
-// mostly symbols and frequent (level-1) characters, or else pairs of two high bytes. Latin text
-// read as Big5 is neither: an accented letter before a blank or a stop is no character at all, and
-// one before an ASCII letter makes a rare (level-2) character whose second byte is that letter.
+// statistical detector; their bytes, though, decode in CP950 and their double-byte characters are
+// mostly symbols and frequent (level-1) characters. Latin text read as Big5 is neither: an accented
+// letter before a blank or a stop is no character at all, and one before a letter makes a rare
+// (level-2) character, since the accented letters (E0-FF) lead there.
 #pragma once
 
 #include <cstddef>
@@ -21,15 +21,11 @@ struct Big5Reading {
   bool decodesStrictly = false;  // every byte of the sample decodes in CP950
   std::size_t doubleByte = 0;    // double-byte characters in the sample
   std::size_t common = 0;        // of those, the ones from A140 to C67E
-  std::size_t highTrail = 0;     // of those, the ones whose second byte is A1 or above
 
-  // Decodes strictly, and more than half of its double-byte characters are common ones or at
-  // least a third of them end in a high byte. A sample without any (pure ASCII) is plausible too:
-  // nothing speaks against it.
-  bool plausible() const {
-    return decodesStrictly &&
-           (doubleByte == 0 || common * 2 > doubleByte || highTrail * 3 >= doubleByte);
-  }
+  // Decodes strictly, and at least half of its double-byte characters are common ones: in doubt
+  // (a page naming two shops, one with a rare character), Big5 stays. A sample without any (pure
+  // ASCII) is plausible too: nothing speaks against it.
+  bool plausible() const { return decodesStrictly && common * 2 >= doubleByte; }
 };
 
 // Reads sample with cp950, the engine's CP950 codec. cut says that the sample is the start of a

@@ -22,8 +22,8 @@ struct CjkPick {
   std::string_view codec;
 };
 constexpr CjkPick kCjkPicks[] = {
-    {"Big5", "CP950"},          {"GB18030", "GBK"}, {"Shift_JIS", "CP932"},
-    {"EUC-JP", "EUC-JP"},       {"EUC-KR", "CP949"},
+    {"Big5", "CP950"},    {"GB18030", "GBK"},  {"Shift_JIS", "CP932"},
+    {"EUC-JP", "EUC-JP"}, {"EUC-KR", "CP949"},
 };
 
 // Picks that cannot be right for a page that reaches the detector, which is not valid UTF-8 and

@@ -14,9 +14,11 @@
 
 namespace htmlbatch {
 
-// How much of a page the detector reads: enough for its statistics to settle on any real page,
-// while a page of hundreds of megabytes costs no more than a small one.
-inline constexpr std::size_t kDetectionSampleLength = 64 * 1024;
+// How much of a page the detector reads, from where its text starts. The detector costs about a
+// third of a microsecond per byte; 4 KB of text already settles it on documentation pages, and 16
+// KB leaves room for pages whose text is sparse, while a page of hundreds of megabytes costs no
+// more than a small one.
+inline constexpr std::size_t kDetectionSampleLength = 16 * 1024;
 
 struct DetectedEncoding {
   std::string codec;  // a name for makeCodec(); empty: keep the default (kFallbackCharset)

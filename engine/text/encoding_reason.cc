@@ -27,7 +27,8 @@ const char* describe(EncodingReason reason) {
 std::string describe(EncodingReason reason, const EncodingDetection& detection) {
   std::string text = describe(reason);
   if (detection.charset.empty()) return text;
-  const std::string said = detection.charset + ", confidence " + std::to_string(detection.confidence);
+  const std::string said =
+      detection.charset + ", confidence " + std::to_string(detection.confidence);
   if (reason == EncodingReason::kDetected) return text + ": " + said;
   if (reason == EncodingReason::kDefault) return text + "; detected " + said + ", not taken";
   return text;

@@ -55,10 +55,10 @@ TEST(EncodingDetectionTest, UndeclaredPagesAreReadInTheEncodingTheyAreWrittenIn)
       {"euc_kr.htm", "CP949", kDetected, "EUC-KR"},
       {"windows1252.htm", "CP1252", kDetected, "windows-1252"},
       // Short Big5 pages that the detector takes for Latin text: their characters decode in
-      // CP950 and are common ones (big5_short), or pairs of high bytes (big5_rare: level-2
-      // characters only, which no Latin text makes).
+      // CP950 and are common ones (big5_short), or half of them are (big5_rare: two of its four
+      // characters are rare, level-2 ones, outside A140-C67E).
       {"big5_short.htm", "CP950", kDefault, "ISO-8859-1"},
-      {"big5_rare.htm", "CP950", kDefault, "ISO-8859-1"},
+      {"big5_rare.htm", "CP950", kDefault, "ISO-8859-2"},
   };
   for (const Case& c : cases) {
     const std::string source = readFile(fixturePath(std::string("detection/") + c.fixture));
@@ -91,8 +91,8 @@ TEST(EncodingDetectionTest, TheDetectorReadsWhereThePageStopsBeingAscii) {
   // 100 KB of markup and script before the first Chinese character.
   std::string head = "<html><head><script>\r\n";
   while (head.size() < 100 * 1024) head += "var a = 'plain ASCII script text';\r\n";
-  const std::string page = head + "</script></head>\r\n" +
-                           readFile(fixturePath("detection/gbk.htm"));
+  const std::string page =
+      head + "</script></head>\r\n" + readFile(fixturePath("detection/gbk.htm"));
   const FileReport report = convert(page, replacing("\x01", "\x02"), EncodingPolicy{});
   EXPECT_EQ(report.encoding, "GBK");
   EXPECT_EQ(report.encodingReason, EncodingReason::kDetected);
@@ -116,22 +116,27 @@ TEST(EncodingDetectionTest, ReadingAsBig5) {
     std::string bytes;
     bool cut;
     bool strict;
-    std::size_t doubleByte, common, highTrail;
+    std::size_t doubleByte, common;
     bool plausible;
   };
   const Case cases[] = {
-      {"ASCII only", "<p>plain</p>", false, true, 0, 0, 0, true},
-      {"common characters", "\xA4\xA4\xA4\xE5 \xB9\x71\xB8\xDC", false, true, 4, 4, 3, true},
-      {"level-2 characters, pairs of high bytes", "\xF8\xCA\xD9\xE7\xDA\x5D", false, true, 3, 0,
-       2, true},
-      {"Latin letters before ASCII letters", "fran\xE7" "ais \xE9t\xE9t", false, true, 3, 0, 0,
-       false},
-      {"Latin letter before a space", "caf\xE9 au lait", false, false, 1, 0, 0, false},
-      {"a byte that is no character", "\xA4\xA4\xFF", false, false, 1, 1, 1, false},
-      {"a lead byte cut off from its trail", "\xA4\xA4\xA4", true, true, 1, 1, 1, true},
-      {"a lead byte at the end of a whole page", "\xA4\xA4\xA4", false, false, 1, 1, 1, false},
-      {"mostly uncommon, trails low", "\xA4\xA4\xE9\x74\xE8\x73\xE0\x6C", false, true, 4, 1, 1,
-       false},
+      {"ASCII only", "<p>plain</p>", false, true, 0, 0, true},
+      {"common characters", "\xA4\xA4\xA4\xE5 \xB9\x71\xB8\xDC", false, true, 4, 4, true},
+      {"half of them common", "\xA4\xA4\xF8\xCA", false, true, 2, 1, true},
+      {"level-2 characters only", "\xF8\xCA\xD9\xE7\xDA\x5D", false, true, 3, 0, false},
+      {"Latin letters before letters",
+       "fran\xE7"
+       "ais \xE9t\xE9t",
+       false, true, 3, 0, false},
+      {"Portuguese: two accented letters in a row",
+       "informa\xE7\xF5"
+       "es",
+       false, true, 1, 0, false},
+      {"Latin letter before a space", "caf\xE9 au lait", false, false, 1, 0, false},
+      {"symbols", "\xA1\x40\xA1\x41", false, true, 2, 2, true},
+      {"a byte that is no character", "\xA4\xA4\xFF", false, false, 1, 1, false},
+      {"a lead byte cut off from its trail", "\xA4\xA4\xA4", true, true, 1, 1, true},
+      {"a lead byte at the end of a whole page", "\xA4\xA4\xA4", false, false, 1, 1, false},
   };
   auto cp950 = makeCodec("CP950");
   ASSERT_TRUE(cp950);
@@ -140,7 +145,6 @@ TEST(EncodingDetectionTest, ReadingAsBig5) {
     EXPECT_EQ(r.decodesStrictly, c.strict) << c.what;
     EXPECT_EQ(r.doubleByte, c.doubleByte) << c.what;
     EXPECT_EQ(r.common, c.common) << c.what;
-    EXPECT_EQ(r.highTrail, c.highTrail) << c.what;
     EXPECT_EQ(r.plausible(), c.plausible) << c.what;
   }
 }
