@@ -26,6 +26,7 @@ import gzip
 import os
 import random
 import re
+import resource
 import shutil
 import signal
 import statistics
@@ -252,19 +253,24 @@ def cost(cli, scratch, cells, rounds):
     size = sum(os.path.getsize(os.path.join(f, n)) for f in folders for n in os.listdir(f)
                if n.endswith(".htm"))
     times = {"detect": [], "no-detect": []}
+    cpu = {"detect": [], "no-detect": []}
     for _ in range(rounds):
         for mode, extra in (("detect", []), ("no-detect", ["--no-detect"])):
             start = time.perf_counter()
+            before = resource.getrusage(resource.RUSAGE_CHILDREN)
             for folder in folders:
                 subprocess.run([cli, "--jobs", "1", "-o", "out", "--replace", "\x01", "\x02",
                                 *extra, folder], check=True, capture_output=True)
+            after = resource.getrusage(resource.RUSAGE_CHILDREN)
             times[mode].append(time.perf_counter() - start)
-    with_detect = statistics.median(times["detect"])
-    without = statistics.median(times["no-detect"])
+            cpu[mode].append(after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
     print(f"cost: {pages} whole pages ({size / pages / 1024:.1f} KB each on average), "
-          f"--jobs 1, median of {rounds}: {with_detect:.3f} s with the detector, "
-          f"{without:.3f} s with --no-detect; "
-          f"{(with_detect - without) / pages * 1e6:.0f} us more per page")
+          f"--jobs 1, median of {rounds}:")
+    for what, measured in (("elapsed", times), ("processor", cpu)):
+        with_detect = statistics.median(measured["detect"])
+        without = statistics.median(measured["no-detect"])
+        print(f"  {what} time: {with_detect:.3f} s with the detector, {without:.3f} s with "
+              f"--no-detect; {(with_detect - without) / pages * 1e6:.0f} us more per page")
 
 
 def main():
