@@ -168,8 +168,8 @@ FileConverter::Step FileConverter::writeConversion(const FileHandle& source,
     // Not UTF-8 after all: start again from the first byte in the fallback character set.
     fileSystem_.discardOutput(output);
     if (const int err = fileSystem_.createOutput(outputFolder_, output)) return writeFailure(err);
-    report.encodingReason = EncodingReason::kDefault;
     current = codec(kFallbackCharset, false);
+    report.encodingReason = EncodingReason::kDefault;
     if (current && policy_.detect) detectEncodingOf(source, *current, report, &current);
     if (!current) current = codec("UTF-8", false);
     step = convertOnce(source, *output, *current, 0, {}, report, &notUtf8);
