@@ -26,6 +26,10 @@ constexpr CjkPick kCjkPicks[] = {
     {"EUC-JP", "EUC-JP"}, {"EUC-KR", "CP949"},
 };
 
+// The confidence ICU gives every double-byte set that a sample of ten or fewer double-byte
+// characters does not rule out: no evidence for the set, only none against it.
+constexpr int32_t kNoEvidence = 10;
+
 // Picks that cannot be right for a page that reaches the detector, which is not valid UTF-8 and
 // has no byte-order mark; the detector names them only for a sample cut from the page's start.
 bool isUnicodePick(std::string_view name) {
@@ -51,17 +55,21 @@ DetectedEncoding detectEncoding(std::string_view sample, bool cut, TextCodec& cp
   result.detection = {name, confidence};
 
   const std::string_view picked = name;
+  std::string_view cjkCodec;
   for (const CjkPick& cjk : kCjkPicks) {
-    if (cjk.detected == picked) {
-      result.codec = cjk.codec;
-      result.reason = EncodingReason::kDetected;
-      return result;
-    }
+    if (cjk.detected == picked) cjkCodec = cjk.codec;
+  }
+  // A CJK pick with evidence is taken. One without (a page of a character or two) is weighed like
+  // any other pick.
+  if (!cjkCodec.empty() && confidence > kNoEvidence) {
+    result.codec = cjkCodec;
+    result.reason = EncodingReason::kDetected;
+    return result;
   }
   if (isUnicodePick(picked) || readAsBig5(sample, cut, cp950).plausible()) return result;
   // A Latin, Cyrillic, Greek, ... pick: read as browsers read its label (ISO-8859-1 as
   // windows-1252); a set the codecs cannot read (an EBCDIC one) leaves the default.
-  result.codec = encodingForDeclaredLabel(picked);
+  result.codec = cjkCodec.empty() ? encodingForDeclaredLabel(picked) : std::string(cjkCodec);
   if (!result.codec.empty()) result.reason = EncodingReason::kDetected;
   return result;
 }

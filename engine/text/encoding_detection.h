@@ -1,8 +1,9 @@
 // The encoding of a page that has no byte-order mark, names no encoding and is not valid UTF-8,
-// as a statistical detector (ICU's) reads a sample of it. A CJK encoding it names is taken. Any
-// other it names is taken only when the page is not plausibly Big5 (see big5_plausibility.h): short
-// Big5 pages look like Latin text to the detector, and Big5 is the code page the program's users
-// expect. Whatever is not taken leaves the page to the CP950 default.
+// as a statistical detector (ICU's) reads a sample of it. A CJK encoding it names with evidence is
+// taken. Any other it names, and a CJK one named without evidence (a page of a character or two),
+// is taken only when the page is not plausibly Big5 (see big5_plausibility.h): short Big5 pages
+// look like Latin text to the detector, and Big5 is the code page the program's users expect.
+// Whatever is not taken leaves the page to the CP950 default.
 #pragma once
 
 #include <cstddef>

@@ -59,6 +59,11 @@ TEST(EncodingDetectionTest, UndeclaredPagesAreReadInTheEncodingTheyAreWrittenIn)
       // characters are rare, level-2 ones, outside A140-C67E).
       {"big5_short.htm", "CP950", kDefault, "ISO-8859-1"},
       {"big5_rare.htm", "CP950", kDefault, "ISO-8859-2"},
+      // Pages of one character, for which the detector has no evidence: it names GB18030 at its
+      // lowest confidence, which is weighed like a Latin pick. 們 is a common Big5 character; 问
+      // in Big5 would be a rare one.
+      {"big5_one_character.htm", "CP950", kDefault, "GB18030"},
+      {"gbk_one_character.htm", "GBK", kDetected, "GB18030"},
   };
   for (const Case& c : cases) {
     const std::string source = readFile(fixturePath(std::string("detection/") + c.fixture));
@@ -68,7 +73,8 @@ TEST(EncodingDetectionTest, UndeclaredPagesAreReadInTheEncodingTheyAreWrittenIn)
     EXPECT_EQ(report.encodingReason, c.reason) << c.fixture;
     EXPECT_EQ(report.detection.charset, c.detected) << c.fixture;
     EXPECT_GT(report.detection.confidence, 0) << c.fixture;
-    EXPECT_EQ(output, source) << c.fixture;  // nothing changed: byte for byte as it came
+    // Nothing changed: byte for byte as it came, a last line without its end given CR LF.
+    EXPECT_EQ(output, source.ends_with("\n") ? source : source + "\r\n") << c.fixture;
 
     EncodingPolicy noDetect;
     noDetect.detect = false;
