@@ -34,6 +34,8 @@ line by line, with the chosen edits. The sources are never changed.
                             whatever the file declares
       --line-ends WHICH     which line ends end a line: auto (the default), cr or any
       --lf-ends-lines       the same as --line-ends=any
+      --no-detect           read a file that names no encoding and is not UTF-8 as Big5 (CP950)
+                            without asking the encoding detector
       --progress            show progress on standard error, and a summary at the end
   -v, --verbose             name each file's encoding and why it was chosen, and each folder
                             --recursive leaves out and why, and give a summary
@@ -73,7 +75,10 @@ with their sources, so its summary does not count them.
 Each file is written in the encoding it was read in: its byte-order mark's; else the --encoding
 NAME; else the one its first 1024 bytes declare (<meta charset>, a Content-Type <meta>, or an
 XML declaration); else the locale's when that is a legacy one; else UTF-8 when the file is valid
-UTF-8, and Big5 (CP950) when not. Bytes that do not decode are carried through unchanged.
+UTF-8; else the encoding ICU's detector reads in 16 KB from where its text starts (after any ASCII),
+where that is a CJK one (GBK, Shift_JIS, EUC-JP, EUC-KR, Big5) or the file does not read plausibly
+as Big5; else Big5 (CP950). -v names the detector's pick and its confidence. Bytes that do not
+decode are carried through unchanged.
 
 In a page that holds an LF and no CR, lines end at LF: each line keeps its LF, and a line break in
 an inserted text becomes LF. In any other page a line ends at CR or CR LF, a line feed alone stays
@@ -109,6 +114,7 @@ enum LongOnly : int {
   kEncoding,
   kLineEnds,
   kLfEndsLines,
+  kNoDetect,
   kProgress,
   kVersion,
 };
@@ -132,6 +138,7 @@ const struct option kLongOptions[] = {
     {"encoding", required_argument, nullptr, kEncoding},
     {"line-ends", required_argument, nullptr, kLineEnds},
     {"lf-ends-lines", no_argument, nullptr, kLfEndsLines},
+    {"no-detect", no_argument, nullptr, kNoDetect},
     {"progress", no_argument, nullptr, kProgress},
     {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
@@ -285,6 +292,9 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
         break;
       case kLfEndsLines:
         o.lineEnds = LineEnds::kAny;
+        break;
+      case kNoDetect:
+        a.noDetect = true;
         break;
       case kProgress:
         a.progress = true;

@@ -23,6 +23,7 @@ struct CliArguments {
   std::string patterns = "*.htm;*.html";  // UTF-8
   int jobs = 0;                           // files converted at once; 0: one per core
   std::string encoding;  // from --encoding, as encodingForGivenName() maps it; empty when not given
+  bool noDetect = false;  // --no-detect: pages that name no encoding and are not UTF-8 are CP950
   bool progress = false;
   bool verbose = false;    // say more; at least the summary at the end
   bool dryRun = false;     // write nothing; say what a run would do to each file

@@ -40,7 +40,8 @@ void ConsoleReport::fileDone(const FileReport& report) {
     printLine(encodingsOut_,
               report.encodingReason == EncodingReason::kNone
                   ? name + ": not read"
-                  : name + ": " + report.encoding + " (" + describe(report.encodingReason) +
+                  : name + ": " + report.encoding + " (" +
+                        describe(report.encodingReason, report.detection) +
                         "), line ends: " + describe(report.lineEnds));
   }
   drawProgress(false);

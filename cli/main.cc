@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   }
 
   policy.givenEncoding = args.encoding;
+  policy.detect = !args.noDetect;
   const std::string outputFolderName = policy.fileSystemName(args.options.outputFolderName);
   if (const std::string problem =
           outputFolderProblem(defaultFileSystem(), args.folder, outputFolderName, args.recursive);

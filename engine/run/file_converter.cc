@@ -2,7 +2,9 @@
 
 #include <cerrno>
 
+#include "detection_sample.h"
 #include "encoding_choice.h"
+#include "encoding_detection.h"
 #include "line_reader.h"
 #include "output_writer.h"
 #include "path_text.h"
@@ -200,9 +202,10 @@ FileConverter::Step FileConverter::writeConversion(const FileHandle& source,
     if (const int err = fileSystem_.createOutput(outputFolder_, output)) return writeFailure(err);
     if (again == Again::kHoldsCr) {
       lineEnds = LineEnds::kCr;
-    } else {  // not UTF-8 after all: the fallback character set
+    } else {  // not UTF-8 after all: what the detector reads in it, else the fallback
       current = codec(kFallbackCharset, false);
       report.encodingReason = EncodingReason::kDefault;
+      if (current && policy_.detect) detectEncodingOf(source, *current, report, &current);
       if (!current) current = codec("UTF-8", false);
       bomLength = 0;
     }
@@ -219,6 +222,20 @@ FileConverter::Step FileConverter::writeConversion(const FileHandle& source,
   }
   if (const int err = fileSystem_.close(output)) return writeFailure(err);
   return std::nullopt;
+}
+
+void FileConverter::detectEncodingOf(const FileHandle& source, TextCodec& cp950, FileReport& report,
+                                     TextCodec** current) {
+  std::string sample;
+  bool cut = false;
+  if (!readDetectionSample(fileSystem_, source, &sample, &cut)) return;
+  DetectedEncoding detected = detectEncoding(sample, cut, cp950);
+  report.detection = std::move(detected.detection);
+  if (detected.codec.empty()) return;
+  if (TextCodec* pick = codec(detected.codec, false)) {
+    *current = pick;
+    report.encodingReason = detected.reason;
+  }
 }
 
 FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const FileHandle& output,

@@ -69,6 +69,10 @@ class FileConverter {
   Step convertOnce(const FileHandle& source, const FileHandle& output, TextCodec& codec,
                    std::size_t bomLength, std::string_view bom, LineEnds lineEnds,
                    FileReport& report, Again* again);
+  // For a page that names no encoding and is not valid UTF-8: the detector's pick, when one is
+  // taken, replaces *current (cp950, the default) and the report says what the detector said.
+  void detectEncodingOf(const FileHandle& source, TextCodec& cp950, FileReport& report,
+                        TextCodec** current);
   TextCodec* codec(const std::string& name, bool strictUtf8);
   const UnchangedLineFilter& filterFor(TextCodec& codec);
 

@@ -37,6 +37,7 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
                             "--encoding",
                             " Shift_JIS",
                             "--lf-ends-lines",
+                            "--no-detect",
                             "site"});
   ASSERT_EQ(p.error, "");
   const ConversionOptions& o = p.arguments.options;
@@ -64,6 +65,7 @@ TEST(CliArgumentsTest, EveryOptionReachesTheRecord) {
   EXPECT_EQ(p.arguments.jobs, 7);
   EXPECT_EQ(p.arguments.encoding, "CP932");
   EXPECT_EQ(p.arguments.options.lineEnds, LineEnds::kAny);
+  EXPECT_TRUE(p.arguments.noDetect);
 }
 
 TEST(CliArgumentsTest, ADiffIsADryRun) {

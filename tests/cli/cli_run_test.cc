@@ -97,6 +97,20 @@ TEST(CliRunTest, UsageErrorsExitWithTwo) {
   EXPECT_FALSE(fs::exists(site / "1"));
 }
 
+TEST(CliRunTest, VerboseSaysWhatTheDetectorReadInAnUndeclaredPage) {
+  TempFolder scratch, site;
+  writeFile(site / "a.htm", readFile(testing::fixturePath("detection/gbk.htm")));
+  const std::string folder = " '" + site.path().string() + "'";
+  Result r = runCli("-v --replace 中文 汉语" + folder, scratch);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("a.htm: GBK (detected: GB18030, confidence ")) << r.out;
+  EXPECT_EQ(readFile(site / "1" / "a.htm"),
+            readFile(testing::fixturePath("detection/gbk.expected")));
+  r = runCli("-v --no-detect --replace 中文 汉语" + folder, scratch);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("a.htm: CP950 (default), line ends: ")) << r.out;
+}
+
 TEST(CliRunTest, VerboseNamesHowEachPagesLinesEnd) {
   TempFolder scratch, site;
   writeFile(site / "cr.htm", "a\rb\r");

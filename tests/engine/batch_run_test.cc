@@ -92,7 +92,11 @@ TEST(BatchRunTest, UnchangedFilesComeOutByteForByteInTheirOwnEncoding) {
     const std::string source =
         readFile(testing::fixturePath(std::string("encodings/") + c.fixture));
     writeFile(folder / "page.htm", source);
-    const auto reports = runOn(folder.path(), {"page.htm"});
+    // Each fixture's encoding is known; big5_invalid.htm is too short and broken for the
+    // detector, which takes it for windows-1252 (see encoding_detection_test.cc).
+    EncodingPolicy noDetection;
+    noDetection.detect = false;
+    const auto reports = runOn(folder.path(), {"page.htm"}, noChange(), noDetection);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].outcome, FileOutcome::kConverted) << c.fixture;
     EXPECT_EQ(reports[0].encoding, c.encoding) << c.fixture;
@@ -155,7 +159,8 @@ TEST(BatchRunTest, EachFileIsReadInTheEncodingItsRulesChooseAndSaysWhy) {
   const std::string big5Meta = "<meta charset=big5>\r\n\xA4\xA4";
   const Case cases[] = {
       {"valid UTF-8", fixture + "utf8.htm", "", "", "UTF-8", EncodingReason::kValidUtf8},
-      {"not UTF-8", fixture + "big5.htm", "", "", "CP950", EncodingReason::kDefault},
+      {"not UTF-8: what the detector reads", fixture + "big5.htm", "", "", "CP950",
+       EncodingReason::kDetected},
       {"byte-order mark", fixture + "utf16le_bom.htm", "BIG5", "GBK", "UTF-16LE",
        EncodingReason::kByteOrderMark},
       {"locale", fixture + "big5.htm", "BIG5", "", "BIG5", EncodingReason::kLocale},

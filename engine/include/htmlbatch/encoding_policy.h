@@ -1,7 +1,8 @@
 // How files are read where their bytes do not decide: the encoding the user gave, which beats a
 // page's own declaration; the locale's character set when that is a legacy one (e.g. BIG5 in a
 // zh_TW.BIG5 locale), after a declaration; otherwise UTF-8 when the whole file is valid UTF-8,
-// else Big5 in its Windows form (CP950).
+// else what the encoding detector reads in it (when it is asked to), else Big5 in its Windows form
+// (CP950).
 #pragma once
 
 #include <string>
@@ -16,6 +17,10 @@ struct EncodingPolicy {
   // The encoding the user gave for files without a byte-order mark, as encodingForGivenName()
   // returns it; empty when none was given.
   std::string givenEncoding;
+
+  // True (the default): a page that names no encoding and is not valid UTF-8 is shown to the
+  // encoding detector before it falls back to CP950. False: it is read as CP950 straight away.
+  bool detect = true;
 
   // Reads the character set of the current LC_CTYPE locale (the program calls setlocale first).
   static EncodingPolicy fromLocale();

@@ -57,6 +57,7 @@ struct FileReport {
   std::string encoding;  // the encoding the file was read and written in, when it was opened
   EncodingReason encodingReason = EncodingReason::kNone;  // why that encoding
   PageLineEnds lineEnds = PageLineEnds::kNone;            // how its lines ended, when it was read
+  EncodingDetection detection;  // what the encoding detector said, when it was asked
   std::uint64_t bytesRead = 0;
 };
 
