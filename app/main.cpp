@@ -10,6 +10,7 @@
 
 #include "display_guard.h"
 #include "interface_language.h"
+#include "kept_edits.h"
 #include "main_window.h"
 #include "qt_platform.h"
 #include "window_command_line.h"
@@ -55,5 +56,6 @@ int main(int argc, char* argv[]) {
   MainWindow window(platform, startFolder);
   platform.setOwner(&window);
   window.show();
+  if (!line.editsFile.empty()) loadKeptEdits(window, platform, line.editsFile);
   return app->exec();
 }

@@ -1,4 +1,4 @@
-// The command line of the window, htmlbatch [FOLDER]: the folder to start in, and the switches
+// The command line of the window, htmlbatch [--edits FILE] [FOLDER]: the folder to start in, and the switches
 // that print and exit. Read before Qt starts, so --help and --version need no display. Errors are
 // values: parse() never exits or throws.
 #pragma once
@@ -11,12 +11,14 @@ namespace htmlbatch {
 
 struct WindowCommandLine {
   std::filesystem::path folder;  // as given (file-system bytes); empty: the current folder
+  std::string editsFile;         // --edits FILE: the kept edits to open with; empty: none
   bool help = false;
   bool version = false;
   std::string error;  // empty when the command line is good
 };
 
-// args excludes the program name. "--" ends the options, so a folder may start with "-".
+// args excludes the program name. "--" ends the options, so a folder may start with "-";
+// --edits takes its FILE as the next argument or after "=".
 WindowCommandLine parseWindowCommandLine(const std::vector<std::string>& args);
 
 // The text printed by --help.

@@ -350,4 +350,26 @@ ConversionOptions MainWindow::currentOptions() const {
   return o;
 }
 
+void MainWindow::showOptions(const ConversionOptions& o, const std::string& pattern) {
+  removeCommentsBox_->setChecked(o.removeCommentContent);
+  trimAndJoinBox_->setChecked(o.trimAndJoin);
+  restoreBox_->setChecked(o.restoreEnabled);
+  restoreKeywordBox_->setText(QString::fromStdString(o.restoreKeyword));
+  anchorCaseSensitiveBox_->setChecked(o.anchorCaseSensitive);
+  replaceBox_->setChecked(o.replaceEnabled);
+  for (int i = 0; i < kReplacementRows; ++i) {
+    searchBoxes_[i]->setText(QString::fromStdString(o.replacePairs[i].search));
+    replacementBoxes_[i]->setText(QString::fromStdString(o.replacePairs[i].replacement));
+  }
+  anchorBox_->setText(QString::fromStdString(o.anchor));
+  // The box holds a line break as one paragraph end; it gives CR LF back for each.
+  QString inserted = QString::fromStdString(o.insertText);
+  inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  insertTextBox_->setPlainText(inserted);
+  insertBeforeButton_->setChecked(o.insertBefore);
+  insertAfterButton_->setChecked(o.insertAfter);
+  outputFolderBox_->setText(QString::fromStdString(o.outputFolderName));
+  if (!pattern.empty()) patternBox_->setText(QString::fromStdString(pattern));
+}
+
 }  // namespace htmlbatch

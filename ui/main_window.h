@@ -46,6 +46,10 @@ class MainWindow : public QWidget {
   // The choices of the controls, as one record for a run.
   ConversionOptions currentOptions() const;
 
+  // Sets the controls to the choices of options, as if the user had made them (a kept edits file);
+  // a non-empty pattern goes into the pattern box, which lists the files again.
+  void showOptions(const ConversionOptions& options, const std::string& pattern = {});
+
   const FileList& fileList() const { return *fileList_; }
 
  protected:

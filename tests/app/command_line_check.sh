@@ -15,8 +15,8 @@ noserver=":65000"  # a display number no X server listens on
 # environment | arguments | exit status | first line of standard output | standard error
 cases=(
   "|--version|0|htmlbatch $version|"
-  "|--help|0|Usage: htmlbatch [FOLDER]|"
-  "DISPLAY=$noserver|-h|0|Usage: htmlbatch [FOLDER]|"
+  "|--help|0|Usage: htmlbatch [--edits FILE] [FOLDER]|"
+  "DISPLAY=$noserver|-h|0|Usage: htmlbatch [--edits FILE] [FOLDER]|"
   "|--bogus|2||htmlbatch: unknown option --bogus\nTry 'htmlbatch --help'."
   "|one two|2||htmlbatch: only one FOLDER may be given\nTry 'htmlbatch --help'."
   "||1||$nodisplay (DISPLAY and WAYLAND_DISPLAY are not set)"

@@ -42,6 +42,29 @@ TEST(WindowCommandLineTest, ReadsTheFolderAndTheSwitches) {
   }
 }
 
+TEST(WindowCommandLineTest, ReadsTheKeptEditsFile) {
+  const struct {
+    std::vector<std::string> args;
+    std::string edits;
+    std::string folder;
+    std::string error;
+  } cases[] = {
+      {{"--edits", "run.toml", "site"}, "run.toml", "site", ""},
+      {{"site", "--edits=run.toml"}, "run.toml", "site", ""},
+      {{"--edits", "--help"}, "--help", "", ""},  // a FILE may look like an option
+      {{"--edits"}, "", "", "--edits needs a FILE"},
+      {{"--edits="}, "", "", "--edits needs a FILE"},
+      {{"--", "--edits", "x"}, "", "--edits", "only one FOLDER may be given"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.args);
+    const WindowCommandLine line = parseWindowCommandLine(c.args);
+    EXPECT_EQ(line.error, c.error) << shown;
+    EXPECT_EQ(line.editsFile, c.edits) << shown;
+    EXPECT_EQ(line.folder, c.folder) << shown;
+  }
+}
+
 TEST(WindowCommandLineTest, StartFolderProblemIsOneLineNamingTheFolder) {
   TempFolder site;
   writeFile(site / "page.htm", "x");

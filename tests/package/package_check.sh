@@ -28,6 +28,7 @@ id=io.github.htmlbatch.htmlbatch
 expected="./usr/bin/htmlbatch
 ./usr/bin/htmlbatch-cli
 ./usr/share/applications/$id.desktop
+./usr/share/doc/htmlbatch/copyright
 ./usr/share/icons/hicolor/128x128/apps/htmlbatch.png
 ./usr/share/icons/hicolor/48x48/apps/htmlbatch.png
 ./usr/share/icons/hicolor/scalable/apps/htmlbatch.svg
@@ -79,6 +80,23 @@ for program in htmlbatch htmlbatch-cli; do
     grep -qF -- "${option//-/\\-}" "$page" || fail "$program.1 does not describe $option"
   done
 done
+
+# The copyright file: machine-readable (DEP-5), every file under a licence whose text it holds,
+# and that text the one of the source's LICENSE.
+copyright="$root/usr/share/doc/htmlbatch/copyright"
+license_file="$(cd "$(dirname "$0")/../.." && pwd)/LICENSE"
+head -n 1 "$copyright" | grep -qxF \
+  'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright: no DEP-5 Format line"
+grep -qx 'Upstream-Name: htmlbatch' "$copyright" || fail "copyright: no Upstream-Name"
+awk '/^Files: \*$/ {files = 1} files && /^License: Expat$/ {found = 1} /^$/ {files = 0}
+     END {exit !found}' "$copyright" || fail "copyright: no 'Files: *' paragraph under Expat"
+grep -qE '^Copyright: [0-9]{4}' "$copyright" || fail "copyright: no Copyright field with a year"
+held=$(awk '/^License: Expat$/ {n++; next} n == 2 && /^ / {sub(/^ /, ""); print (($0 == ".") ? "" : $0); next}
+            n == 2 && !/^ / {exit}' "$copyright")
+wanted=$(sed -n '/^Permission/,$p' "$license_file")
+[ -n "$held" ] && [ "$held" = "$wanted" ] ||
+  fail "copyright: the Expat text differs from LICENSE:"$'\n'"$(diff <(echo "$wanted") <(echo "$held"))"
 
 [ "$failures" -eq 0 ] && echo "package as expected"
 [ "$failures" -eq 0 ]
