@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "edits_file.h"
 #include "encoding_label.h"
 
 namespace htmlbatch {
@@ -25,7 +26,16 @@ line by line, with the chosen edits. The sources are never changed.
       --insert-after TEXT   insert TEXT after the anchor
       --case-sensitive      case-sensitive anchor search
   -r, --recursive           FOLDER and every folder below it, each into its own output subfolder
+      --files-from LIST     the files listed in LIST ("-": standard input), one path a line,
+                            relative to FOLDER or absolute below it, each into its own folder's
+                            output subfolder, in list order
+  -0, --null                the paths of LIST end at NUL (find -print0, git ls-files -z, rg -l0)
+      --edits FILE          the edits kept in FILE (TOML); the options given here override it
+      --print-edits         write the edits chosen as an edits file to standard output and exit
   -n, --dry-run             write nothing; say for each file what a run would make of it
+      --exit-code           with --dry-run or --diff: exit 1 when a file would change, 0 when
+                            none would, 2 on trouble (a file skipped or failed), as git diff does
+  -q, --quiet               print no lines, diffs or summary; trouble is still said
       --diff                a dry run that shows every change as a unified diff
       --color WHEN          colour the diff: auto (on a terminal), always or never
   -j, --jobs N              convert N files at once (1 to 256), default one per core
@@ -50,8 +60,9 @@ A dry run creates and writes nothing, not even the output folder, but reads and 
 as a run would and ends with the exit status the run would give. It prints a line for each file
 ("differs, N lines changed (-R +A)", "unchanged", or why it would be skipped or fail) and a
 summary. With --diff, standard output holds only the diffs, "--- NAME" against "+++ OUTPUT/NAME"
-(each name followed by a tab, as diff -u writes it, so patch takes names with spaces), decoded from each file's encoding and shown in UTF-8 (a byte that does not decode as "\xNN"); the
-lines and the summary go to standard error. Lines end at LF, as for diff and patch, and keep their
+(each name followed by a tab, as diff -u writes it, so patch takes names with spaces), decoded
+from each file's encoding and shown in UTF-8 (a byte that does not decode as "\xNN"); the lines
+and the summary go to standard error. Lines end at LF, as for diff and patch, and keep their
 own ends, so for a UTF-8 page patch turns the source into exactly what the run would write.
 
 With --recursive the folders are taken depth first in name order, and names are given relative
@@ -86,13 +97,24 @@ in the line, and each line is written with CR LF. --line-ends=cr keeps the CR ru
 --line-ends=any (or --lf-ends-lines) ends lines at CR LF, CR and LF in every page, each line
 keeping its own end.
 
+With --files-from, the files are the paths LIST names, in its order (a path listed twice is
+converted once), and the output folder follows the rules of --recursive. A path outside FOLDER, a
+missing one or a folder is named with the reason, and the exit status is then 1. Outputs are whole
+or absent and the same list gives the same bytes, so a big run can be split by its list over
+several processes or machines into the same folders, and a part that failed simply run again.
+
+An edits file (--edits) is TOML: remove-comments, trim-join and case-sensitive (true or false),
+restore, anchor, insert-before or insert-after, output, pattern and line-ends (texts), and up to
+ten [[replace]] tables with search and replacement. --print-edits writes one.
+
 Options may be grouped (-nv), take their values attached (-j2, -oout, --jobs=2) and be cut short
 while they stay unambiguous; "--" ends the options.
 
 Exit status: 0 every listed file was converted, or no file matches; 1 a file was skipped or
-failed, or a folder below FOLDER cannot be read; 2 the command line is wrong (also an empty output
+failed, a listed path is not converted, or a folder below FOLDER cannot be read (with --exit-code:
+1 a file would change, 2 a file would be skipped or fail); 2 the command line is wrong (also an empty output
 folder name, one that with --recursive is not one plain name or an absolute path, or an absolute
-one inside FOLDER), FOLDER cannot be read or an output folder cannot be made; 130 or 143 the
+one inside FOLDER, a broken edits file), FOLDER cannot be read or an output folder cannot be made; 130 or 143 the
 run was stopped by SIGINT or SIGTERM.
 )usage";
 }
@@ -117,6 +139,10 @@ enum LongOnly : int {
   kNoDetect,
   kProgress,
   kVersion,
+  kFilesFrom,
+  kEdits,
+  kPrintEdits,
+  kExitCode,
 };
 
 const struct option kLongOptions[] = {
@@ -143,11 +169,17 @@ const struct option kLongOptions[] = {
     {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
+    {"files-from", required_argument, nullptr, kFilesFrom},
+    {"null", no_argument, nullptr, '0'},
+    {"edits", required_argument, nullptr, kEdits},
+    {"print-edits", no_argument, nullptr, kPrintEdits},
+    {"exit-code", no_argument, nullptr, kExitCode},
+    {"quiet", no_argument, nullptr, 'q'},
     {nullptr, 0, nullptr, 0},
 };
 
 // ":" first: a missing value is told apart from an unknown option.
-constexpr const char* kShortOptions = ":p:o:rnj:vh";
+constexpr const char* kShortOptions = ":p:o:rnj:vhq0";
 
 // The name an option is known by in messages: its long name, or "-x".
 std::string optionName(int code) {
@@ -196,9 +228,31 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
     return false;
   };
 
-  optind = 0;  // start afresh: every parse is a new command line
   opterr = 0;  // the messages are ours
   int code;
+  // A first look finds the edits file, whose edits the options of the command line then override.
+  // Its errors are left to the full reading below.
+  // It works on a copy of its own, since getopt_long reorders what it reads.
+  {
+    std::vector<std::string> lookStorage = storage;
+    std::vector<char*> look;
+    for (std::string& arg : lookStorage) look.push_back(arg.data());
+    look.push_back(nullptr);
+    optind = 0;
+    while ((code = getopt_long(argc, look.data(), kShortOptions, kLongOptions, nullptr)) != -1) {
+      if (code == kReplace && optind < argc) ++optind;  // its second value
+      if (code == kEdits) a.editsFile = optarg;
+    }
+  }
+  if (!a.editsFile.empty()) {
+    EditsFileExtras extras;
+    if (!readEditsFile(a.editsFile, &o, &extras, &result.error)) return result;
+    if (!extras.pattern.empty()) a.patterns = extras.pattern;
+  }
+  bool pairsGiven = false;   // the command line's pairs replace the file's
+  bool insertGiven = false;  // and its insertion the file's
+
+  optind = 0;  // start afresh: every parse is a new command line
   while ((code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1) {
     const std::string value = optarg ? optarg : "";
     switch (code) {
@@ -225,6 +279,10 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
           return result;
         }
         const char* replacement = argv[optind++];
+        if (!pairsGiven) {
+          o.replacePairs = {};
+          pairsGiven = true;
+        }
         if (pairs == kReplacePairCount) {
           result.error = "at most 10 --replace pairs";
           return result;
@@ -241,6 +299,8 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
         break;
       case kInsertBefore:
       case kInsertAfter:
+        if (!insertGiven) o.insertBefore = o.insertAfter = false;  // over the edits file's side
+        insertGiven = true;
         (code == kInsertBefore ? o.insertBefore : o.insertAfter) = true;
         if (!text(code, optarg, &o.insertText)) return result;
         break;
@@ -308,6 +368,23 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
       case kVersion:
         a.version = true;
         break;
+      case kFilesFrom:
+        a.filesFrom = value;
+        break;
+      case '0':
+        a.nulSeparated = true;
+        break;
+      case kEdits:
+        break;  // read above
+      case kPrintEdits:
+        a.printEdits = true;
+        break;
+      case kExitCode:
+        a.exitCode = true;
+        break;
+      case 'q':
+        a.quiet = true;
+        break;
       case ':': {
         // Named as it was given: "-o" or "--output".
         const std::string given = argv[optind - 1];
@@ -327,7 +404,7 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
       }
     }
   }
-  if (a.help || a.version) return result;
+  if (a.help || a.version || a.printEdits) return result;
   const bool haveFolder = optind < argc;
   if (haveFolder) a.folder = argv[optind++];
   if (optind < argc) {
@@ -335,6 +412,18 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
     return result;
   }
   if (a.diff) a.dryRun = true;
+  if (a.exitCode && !a.dryRun) {
+    result.error = "--exit-code goes with --dry-run or --diff";
+    return result;
+  }
+  if (a.filesFrom.empty() && a.nulSeparated) {
+    result.error = "-0 goes with --files-from";
+    return result;
+  }
+  if (!a.filesFrom.empty() && a.recursive) {
+    result.error = "choose one of --files-from and --recursive";
+    return result;
+  }
   if (o.insertBefore && o.insertAfter) {
     result.error = "choose one of --insert-before and --insert-after";
   } else if (!haveFolder) {

@@ -29,6 +29,12 @@ struct CliArguments {
   bool dryRun = false;     // write nothing; say what a run would do to each file
   bool diff = false;       // a dry run that shows each change as a unified diff
   bool recursive = false;  // every folder below FOLDER too
+  std::string filesFrom;   // --files-from LIST: the files to convert, "-" standard input
+  bool nulSeparated = false;  // -0: the list's paths end at NUL, not at LF
+  std::string editsFile;   // --edits FILE: the edits it holds, under the command line's options
+  bool printEdits = false;  // --print-edits: write the edits as an edits file and exit
+  bool exitCode = false;   // --exit-code: a dry run exits 1 when a file would change
+  bool quiet = false;      // -q: no lines, diffs or summary; trouble is still said
   ColorChoice color = ColorChoice::kAuto;
   bool help = false;
   bool version = false;

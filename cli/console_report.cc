@@ -68,7 +68,13 @@ void ConsoleReport::outputFolderFailed(const std::string& path, const std::strin
             "htmlbatch-cli: cannot make the output folder " + printableName(path) + ": " + reason);
 }
 
+void ConsoleReport::pathRefused(const std::string& listed, const std::string& reason) {
+  ++counts_.skipped;
+  printLine(err_, "htmlbatch-cli: " + printableName(listed) + ": skipped: " + reason);
+}
+
 void ConsoleReport::printLine(std::FILE* out, const std::string& text) {
+  if (!out) return;  // a stream left out (--quiet)
   if (out == err_ && lineShown_) std::fputc('\n', err_);
   if (out == err_) lineShown_ = false;
   std::fputs(text.c_str(), out);

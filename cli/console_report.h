@@ -1,7 +1,7 @@
 // What htmlbatch-cli tells the user while and after a run: each name that was not converted, and
-// each folder that could not be read or made, with the reason, and each page read as one line
-// although its lines end in LF, on standard error; with --verbose each file's encoding and why,
-// and each folder a recursive run leaves out and why, on standard output; with --progress a
+// each folder that could not be read or made, with the reason, on standard error; with --verbose
+// each file's encoding and why and how its lines end, and each folder a recursive run leaves out
+// and why, on standard output; with --progress a
 // progress line (a bar filled by the bytes read, the files finished, the megabytes and the rate);
 // and the summary
 // line, which the front end prints with --progress, --verbose, in a dry run, and always after a
@@ -39,6 +39,8 @@ class ConsoleReport : public TreeObserver {
   void leaveNamesUnsaid() { namesSaid_ = false; }
   // Counts a converted name whose output equals its source (only a dry run compares them).
   void countUnchanged() { ++unchanged_; }
+  // A path of a file list that is not converted: said with its reason, and counted as skipped.
+  void pathRefused(const std::string& listed, const std::string& reason);
   // A folder a recursive run leaves out, named relative to FOLDER: counted, and said with its
   // reason when encodingsOut was given (--verbose).
   void folderLeftOut(const LeftOutFolder& folder);
@@ -56,6 +58,7 @@ class ConsoleReport : public TreeObserver {
   void printSummary(std::FILE* out, bool stopped, bool dryRun);
 
   std::size_t converted() const { return counts_.converted; }
+  std::size_t unchanged() const { return unchanged_; }
   std::size_t notConverted() const { return counts_.notConverted(); }
   std::size_t unreadableFolders() const { return unreadableFolders_; }
   std::size_t failedOutputFolders() const { return failedOutputFolders_; }

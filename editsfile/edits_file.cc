@@ -10,7 +10,11 @@ namespace {
 
 constexpr std::string_view kKnownKeys[] = {
     "remove-comments", "trim-join", "restore", "anchor",  "case-sensitive",
-    "insert-before",   "insert-after", "output", "pattern", "replace"};
+    "insert-before",   "insert-after", "output", "pattern", "replace", "line-ends"};
+
+// The line-end rules by the names --line-ends takes.
+constexpr std::pair<std::string_view, LineEnds> kLineEndNames[] = {
+    {"auto", LineEnds::kAuto}, {"cr", LineEnds::kCr}, {"any", LineEnds::kAny}};
 
 std::string where(const toml::source_region& region) {
   return "line " + std::to_string(region.begin.line) + ", column " +
@@ -57,7 +61,7 @@ class EditsReader {
            text("anchor", &options_.anchor, error) &&
            flag("case-sensitive", &options_.anchorCaseSensitive, error) && insertion(error) &&
            text("output", &options_.outputFolderName, error) &&
-           text("pattern", &extras_.pattern, error) && pairs(error);
+           text("pattern", &extras_.pattern, error) && lineEnds(error) && pairs(error);
   }
 
  private:
@@ -78,6 +82,20 @@ class EditsReader {
   }
   bool text(std::string_view key, std::string* out, std::string* error) {
     return value(key, out, "a text in quotes", error);
+  }
+
+  bool lineEnds(std::string* error) {
+    std::string name;
+    if (!table_.contains("line-ends")) return true;
+    if (!text("line-ends", &name, error)) return false;
+    for (const auto& [known, rule] : kLineEndNames) {
+      if (name == known) {
+        options_.lineEnds = rule;
+        return true;
+      }
+    }
+    *error = where(table_.get("line-ends")->source()) + "\"line-ends\" takes auto, cr or any";
+    return false;
   }
 
   bool restore(std::string* error) {
@@ -202,6 +220,9 @@ std::string writeEdits(const ConversionOptions& o, const EditsFileExtras& extras
            quoted(lineBreaksAsLf(o.insertText)) + "\n";
   }
   out += "output = " + quoted(o.outputFolderName) + "\n";
+  for (const auto& [name, rule] : kLineEndNames) {
+    if (rule == o.lineEnds) out += "line-ends = " + quoted(name) + "\n";
+  }
   if (!extras.pattern.empty()) out += "pattern = " + quoted(extras.pattern) + "\n";
   if (o.replaceEnabled) {
     for (const ReplacePair& pair : o.replacePairs) {

@@ -10,6 +10,7 @@
 //   insert-before = "TEXT"          # insert TEXT before the anchor (or insert-after)
 //   output = "1"                    # the output subfolder
 //   pattern = "*.htm;*.html"        # which files of a folder are listed
+//   line-ends = "auto"              # which line ends end a line: auto, cr or any
 //   [[replace]]                     # up to ten pairs, applied in this order
 //   search = "cat"
 //   replacement = "dog"

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_folder.h"
+
 namespace htmlbatch {
 namespace {
+
+using testing::TempFolder;
+using testing::writeFile;
 
 CliParse parse(std::vector<std::string> args, EncodingPolicy policy = {}) {
   return parseCliArguments(args, policy);
@@ -165,6 +170,57 @@ TEST(CliArgumentsTest, HelpAndVersionNeedNothingElse) {
 }
 
 // Every way getopt_long lets an option be spelled reaches the same record.
+TEST(CliArgumentsTest, FileListsKeptEditsAndChecks) {
+  const CliParse listed = parse({"-0q", "--files-from=-", "--exit-code", "-n", "--trim-join", "s"});
+  ASSERT_EQ(listed.error, "");
+  EXPECT_EQ(listed.arguments.filesFrom, "-");
+  EXPECT_TRUE(listed.arguments.nulSeparated);
+  EXPECT_TRUE(listed.arguments.quiet);
+  EXPECT_TRUE(listed.arguments.exitCode);
+  const CliParse printing = parse({"--print-edits", "--replace", "a", "b"});
+  EXPECT_EQ(printing.error, "") << "no FOLDER needed";
+  EXPECT_TRUE(printing.arguments.printEdits);
+
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+      {{"--exit-code", "--trim-join", "s"}, "--exit-code goes with --dry-run or --diff"},
+      {{"-0", "--trim-join", "s"}, "-0 goes with --files-from"},
+      {{"--files-from", "l", "-r", "--trim-join", "s"},
+       "choose one of --files-from and --recursive"},
+      {{"--edits", "/nonexistent/e.toml", "s"}, "/nonexistent/e.toml: cannot be read"},
+  };
+  for (const auto& [args, error] : refused) {
+    EXPECT_EQ(parse(args).error, error) << ::testing::PrintToString(args);
+  }
+}
+
+TEST(CliArgumentsTest, TheCommandLineOverridesTheEditsFile) {
+  TempFolder scratch;
+  const std::string file = (scratch.path() / "e.toml").native();
+  writeFile(file,
+            "trim-join = true\nanchor = \"</p>\"\ninsert-after = \"x\"\npattern = \"*.txt\"\n"
+            "[[replace]]\nsearch = \"a\"\nreplacement = \"b\"\n"
+            "[[replace]]\nsearch = \"c\"\nreplacement = \"d\"\n");
+  const CliParse kept = parse({"site", "--edits", file});
+  ASSERT_EQ(kept.error, "");
+  EXPECT_TRUE(kept.arguments.options.trimAndJoin);
+  EXPECT_TRUE(kept.arguments.options.insertAfter);
+  EXPECT_EQ(kept.arguments.patterns, "*.txt");
+  EXPECT_EQ(kept.arguments.options.replacePairs[1].search, "c");
+
+  const CliParse over = parse({"--replace", "e", "f", "--edits=" + file, "--insert-before", "y",
+                               "-p", "*.htm", "--anchor", "</b>", "site"});
+  ASSERT_EQ(over.error, "");
+  const ConversionOptions& o = over.arguments.options;
+  EXPECT_TRUE(o.trimAndJoin) << "what the command line leaves alone stays";
+  EXPECT_TRUE(o.insertBefore);
+  EXPECT_FALSE(o.insertAfter) << "the command line's side replaces the file's";
+  EXPECT_EQ(o.insertText, "y");
+  EXPECT_EQ(o.anchor, "</b>");
+  EXPECT_EQ(over.arguments.patterns, "*.htm");
+  EXPECT_EQ(o.replacePairs[0].search, "e");
+  EXPECT_EQ(o.replacePairs[1].search, "") << "the command line's pairs replace the file's";
+}
+
 TEST(CliArgumentsTest, OptionSpellings) {
   struct Case {
     std::vector<std::string> args;

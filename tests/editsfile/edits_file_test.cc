@@ -20,6 +20,7 @@ insert-after = """
 <p>two</p>"""
 output = "out put"
 pattern = "*.htm"
+line-ends = "any"
 
 [[replace]]
 search = "貓"
@@ -43,6 +44,7 @@ replacement = ""
   EXPECT_EQ(o.insertText, "<p>one</p>\r\n<p>two</p>");
   EXPECT_EQ(o.outputFolderName, "out put");
   EXPECT_EQ(extras.pattern, "*.htm");
+  EXPECT_EQ(o.lineEnds, LineEnds::kAny);
   EXPECT_TRUE(o.replaceEnabled);
   EXPECT_EQ(o.replacePairs[0].search, "貓");
   EXPECT_EQ(o.replacePairs[0].replacement, "狗");
@@ -73,6 +75,7 @@ TEST(EditsFileTest, ABrokenFileNamesItsLineAndColumnAndChangesNothing) {
       {"trim-join = true\nreplace-all = true\n", "line 2, column 1: unknown key \"replace-all\""},
       {"\ntrim-join = \"true\"\n", "line 2, column 13: \"trim-join\" takes true or false"},
       {"anchor = 3\n", "line 1, column 10: \"anchor\" takes a text in quotes"},
+      {"line-ends = \"lf\"\n", "line 1, column 13: \"line-ends\" takes auto, cr or any"},
       {"insert-before = \"a\"\ninsert-after = \"b\"\n",
        "line 2, column 16: give one of \"insert-before\" and \"insert-after\""},
       {"replace = \"x\"\n", "line 1, column 11: \"replace\" takes [[replace]] tables"},
@@ -117,6 +120,7 @@ TEST(EditsFileTest, WrittenEditsReadBackTheSame) {
   o.replacePairs[1] = {"貓", ""};
   o.replacePairs[2] = {"'''", "\"\"\""};
   o.outputFolderName = "out";
+  o.lineEnds = LineEnds::kCr;
   EditsFileExtras extras{"*.htm;*.html"};
 
   const std::string text = writeEdits(o, extras);
@@ -134,6 +138,7 @@ TEST(EditsFileTest, WrittenEditsReadBackTheSame) {
   EXPECT_EQ(back.insertAfter, o.insertAfter);
   EXPECT_EQ(back.insertText, o.insertText);
   EXPECT_EQ(back.outputFolderName, o.outputFolderName);
+  EXPECT_EQ(back.lineEnds, o.lineEnds);
   EXPECT_EQ(backExtras.pattern, extras.pattern);
   for (int i = 0; i < kReplacePairCount; ++i) {
     EXPECT_EQ(back.replacePairs[i].search, o.replacePairs[i].search) << i;
