@@ -15,6 +15,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch_run.h"
@@ -295,7 +296,8 @@ TEST(WorkerPoolTest, AFileIsHeardAsSoonAsItFinishesAndStillReportedInListOrder) 
 }
 
 // A file system in memory whose reads move 4 KB at most, and where every read of a file after
-// its first waits until the run's observer has been asked to stop and said yes.
+// its first waits until the run's observer has been asked to stop and said yes, and then a
+// moment more.
 class ReadsWaitForTheStop : public MemoryFileSystem {
  public:
   long read(const FileHandle& source, char* buffer, std::size_t size,
@@ -303,6 +305,10 @@ class ReadsWaitForTheStop : public MemoryFileSystem {
     if (offset > 0) {
       std::unique_lock lock(mutex_);
       changed_.wait_for(lock, std::chrono::minutes(1), [this] { return stopAnswered_; });
+      // The yes is given before the run has handed it to the workers: reads go on slowly, so
+      // a loaded machine cannot finish a whole file in between.
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return MemoryFileSystem::read(source, buffer, std::min<std::size_t>(size, 4096), offset);
   }
