@@ -2,8 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "prefix_scanner.h"
 
@@ -35,7 +40,9 @@ bool LineReader::fill() {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
+    markedWords_ = 0;  // the kept bytes moved: their marks are made again
   }
+  markedWords_ = std::min(markedWords_, end_ / 64);  // a word made short of 64 bytes is made again
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
   const long got =
       fileSystem_.read(source_, buffer_.data() + end_, buffer_.size() - end_, bytesRead_);
@@ -83,7 +90,30 @@ LineReader::Status LineReader::failure() const {
 
 namespace {
 
-// The first byte in [p, end) that is a CR, or also an LF when lf is set; nullptr when none.
+// The marks of count (at most 64) bytes at p: bit k set when p[k] is a CR or an LF.
+std::uint64_t crOrLfBits(const char* p, std::size_t count) {
+#if defined(__SSE2__)
+  if (count == 64) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i nl = _mm_set1_epi8('\n');
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, nl));
+      bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * k);
+    }
+    return bits;
+  }
+#endif
+  std::uint64_t bits = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (p[k] == '\r' || p[k] == '\n') bits |= std::uint64_t{1} << k;
+  }
+  return bits;
+}
+
+// The first byte in [p, end) that is a CR, or also an LF when lf is set; nullptr when none. For
+// UTF-16, and for one-byte units where only CR ends lines.
 const char* findTerminatorByte(const char* p, const char* end, bool lf) {
   const auto n = static_cast<std::size_t>(end - p);
   if (!lf) return static_cast<const char*>(std::memchr(p, '\r', n));
@@ -99,8 +129,31 @@ const char* findTerminatorByte(const char* p, const char* end, bool lf) {
 
 }  // namespace
 
-std::size_t LineReader::findEnd(std::size_t from) const {
+void LineReader::markThrough(std::size_t w) {
+  // A few words at a time: a page whose lines turn out to end at CR needs no more of them.
+  constexpr std::size_t kWordsAtOnce = 16;
+  const std::size_t stop = std::min((end_ + 63) / 64, std::max(w + 1, markedWords_ + kWordsAtOnce));
+  if (ends_.size() < stop) ends_.resize(stop);
+  for (std::size_t k = markedWords_; k < stop; ++k) {
+    ends_[k] = crOrLfBits(buffer_.data() + k * 64, std::min<std::size_t>(64, end_ - k * 64));
+  }
+  markedWords_ = stop;
+}
+
+std::size_t LineReader::findEnd(std::size_t from) {
   const char* base = buffer_.data();
+  if (marking()) {  // the first mark at or after from
+    if (from >= end_) return std::string::npos;
+    std::size_t w = from / 64;
+    if (w >= markedWords_) markThrough(w);
+    std::uint64_t bits = ends_[w] & (~std::uint64_t{0} << (from % 64));
+    while (bits == 0) {
+      if (++w * 64 >= end_) return std::string::npos;
+      if (w >= markedWords_) markThrough(w);
+      bits = ends_[w];
+    }
+    return w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+  }
   std::size_t pos = from;
   while (pos < end_) {
     const char* hit = findTerminatorByte(base + pos, base + end_, lfEndsLines_ || unsettled_);

@@ -2,13 +2,16 @@
 // CR LF, and the terminator is not part of it; an LF alone stays in the line, or ends it where the
 // rule says so; the last line needs no terminator. For UTF-16 files the CR and LF are 16-bit units.
 // The file is read through one large buffer, so a line costs no system call of its own; memory
-// grows with the longest line, not with the file.
+// grows with the longest line, not with the file. Where LF may end lines, the CR and LF bytes of
+// each read are marked in one pass over it, so finding a line's end costs a look at a word of
+// marks, not a search for two bytes; where only CR does, one byte is searched for.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion_options.h"
 #include "file_system.h"
@@ -72,8 +75,12 @@ class LineReader {
   Status failure() const;  // what a failed fill() means for the caller
   // Position of the first unit at or after from that ends a line (CR, and LF when LF ends lines),
   // or npos.
-  std::size_t findEnd(std::size_t from) const;
+  std::size_t findEnd(std::size_t from);
   bool unitIs(std::size_t pos, char c) const;
+  // True when line ends are found by marks: one-byte units, and LF may end lines.
+  bool marking() const { return unit_ == 1 && (lfEndsLines_ || unsettled_); }
+  // Makes the marks of ends_[w], and of the words before it that are not made yet.
+  void markThrough(std::size_t w);
 
   FileSystem& fileSystem_;
   const FileHandle& source_;
@@ -84,6 +91,10 @@ class LineReader {
   std::string& buffer_;
   std::size_t begin_ = 0;  // start of unread bytes in buffer_
   std::size_t end_ = 0;    // end of valid bytes in buffer_
+  // Bit k of word w: buffer_[64 * w + k] is a CR or an LF byte, while marking(). The first
+  // markedWords_ words are made, as far as end_; bits at or after end_ are clear.
+  std::vector<std::uint64_t> ends_;
+  std::size_t markedWords_ = 0;
   std::size_t skip_ = 0;
   bool eof_ = false;
   bool stopped_ = false;

@@ -33,16 +33,60 @@ std::size_t utf8SequenceLength(std::string_view bytes, std::size_t i) {
   return 0;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Bytes of x that lie in [lo, hi], as 0xFF.
+__m128i inRange(__m128i x, unsigned char lo, unsigned char hi) {
+  const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
+  const __m128i above = _mm_subs_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo)));
+  return _mm_cmpeq_epi8(above, _mm_setzero_si128());
+}
+
+// Sixteen bytes that start at a character boundary, checked at once when they hold only ASCII
+// and the three-byte forms that need no check beyond their lead (E1 to EC, EE, EF: no overlong
+// form, no surrogate), the text of pages in Chinese. Returns how many bytes are whole valid
+// characters (a character cut by the block's end is left for the next block), or 0 when the block
+// holds any other byte, valid or not: those go the long way.
+std::size_t threeByteBlock(__m128i x) {
+  const __m128i nonAscii = _mm_cmplt_epi8(x, _mm_setzero_si128());
+  const __m128i cont = inRange(x, 0x80, 0xBF);
+  const __m128i lead = _mm_or_si128(inRange(x, 0xE1, 0xEC), inRange(x, 0xEE, 0xEF));
+  // The two bytes after each lead, and only those, must be continuation bytes.
+  const __m128i expected = _mm_or_si128(_mm_slli_si128(lead, 1), _mm_slli_si128(lead, 2));
+  const __m128i other = _mm_andnot_si128(_mm_or_si128(cont, lead), nonAscii);
+  const __m128i bad = _mm_or_si128(_mm_xor_si128(cont, expected), other);
+  if (_mm_movemask_epi8(bad) != 0) return 0;
+  const int leads = _mm_movemask_epi8(lead);
+  if (leads & 0x8000) return 15;
+  if (leads & 0x4000) return 14;
+  return 16;
+}
+
+}  // namespace
+#endif
+
 std::size_t validUtf8Prefix(std::string_view bytes) {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (i < n) {
-    // Whole blocks of ASCII are skipped sixteen (or eight) bytes at a time.
+    // Whole blocks of ASCII, and of ASCII mixed with the common three-byte characters, are
+    // checked sixteen bytes at a time (eight bytes of ASCII without SSE2).
 #if defined(__SSE2__)
-    while (i + 16 <= n &&
-           _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))) == 0) {
-      i += 16;
+    while (i + 16 <= n) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const int nonAscii = _mm_movemask_epi8(block);
+      if (nonAscii == 0) {
+        i += 16;
+        continue;
+      }
+      const std::size_t whole = threeByteBlock(block);
+      if (whole == 0) {
+        i += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(nonAscii)));
+        break;
+      }
+      i += whole;
     }
 #else
     while (i + 8 <= n) {

@@ -172,37 +172,49 @@ std::vector<ReadLine> plainLines(const std::string& bytes, int unit, bool bigEnd
 }
 
 // Random files of CR, LF, NUL and letters, in one-byte and UTF-16 units, split under each rule
-// through tiny buffers: always the lines and ends of the plain splitter. Under kAuto a page that
+// through small buffers: always the lines and ends of the plain splitter. Under kAuto a page that
 // ends lines at LF before a CR shows up answers kHoldsCr, after lines that the LF split gives.
+// Short files with many ends through tiny buffers; long files with few ends, so that lines cross
+// the reader's blocks of 64 bytes and its batches of them, through buffers of any size.
 TEST(LineReaderTest, AgreesWithThePlainSplitter) {
+  struct Shape {
+    std::size_t maxLength;
+    std::size_t letters;  // letters in the alphabet besides CR, LF and NUL
+    std::size_t maxBuffer;
+    int rounds;
+  };
+  const Shape shapes[] = {{24, 2, 5, 400}, {3000, 60, 700, 300}};
   std::mt19937 random(1212);
-  const char alphabet[] = {'\r', '\n', '\0', 'a', 'a'};
-  for (int round = 0; round < 400; ++round) {
-    std::string bytes(random() % 24, '\0');
-    for (char& c : bytes) c = alphabet[random() % 5];
-    const int unit = 1 + static_cast<int>(random() % 2);
-    const bool bigEndian = random() % 2;
-    const LineEnds rule = static_cast<LineEnds>(random() % 3);
-    const bool lfEndsLines = testing::naiveLfEndsLines(bytes, unit, bigEndian, rule);
-    const std::vector<ReadLine> expected = plainLines(bytes, unit, bigEndian, lfEndsLines);
-    ReadEnd end;
-    const std::vector<ReadLine> lines =
-        readWithEnds(bytes, unit, bigEndian, 1 + random() % 5, rule, 0, &end);
-    const std::string what = ::testing::PrintToString(bytes) + " unit " + std::to_string(unit) +
-                             " bigEndian " + std::to_string(bigEndian) + " rule " +
-                             std::to_string(static_cast<int>(rule));
-    if (end.status == LineReader::Status::kHoldsCr) {
-      EXPECT_EQ(rule, LineEnds::kAuto) << what;
-      EXPECT_FALSE(lfEndsLines) << what;
-      const std::vector<ReadLine> lfLines = plainLines(bytes, unit, bigEndian, true);
-      ASSERT_LT(lines.size(), lfLines.size()) << what;
-      EXPECT_TRUE(std::equal(lines.begin(), lines.end(), lfLines.begin())) << what;
-      continue;
-    }
-    EXPECT_EQ(end.status, LineReader::Status::kEnd) << what;
-    EXPECT_EQ(lines, expected) << what;
-    if (!lines.empty()) {
-      EXPECT_EQ(end.lfEndsLines, lfEndsLines) << what;
+  for (const Shape& shape : shapes) {
+    std::string alphabet = {'\r', '\n', '\0'};
+    alphabet += std::string(shape.letters, 'a');
+    for (int round = 0; round < shape.rounds; ++round) {
+      std::string bytes(random() % shape.maxLength, '\0');
+      for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+      const int unit = 1 + static_cast<int>(random() % 2);
+      const bool bigEndian = random() % 2;
+      const LineEnds rule = static_cast<LineEnds>(random() % 3);
+      const bool lfEndsLines = testing::naiveLfEndsLines(bytes, unit, bigEndian, rule);
+      const std::vector<ReadLine> expected = plainLines(bytes, unit, bigEndian, lfEndsLines);
+      ReadEnd end;
+      const std::vector<ReadLine> lines =
+          readWithEnds(bytes, unit, bigEndian, 1 + random() % shape.maxBuffer, rule, 0, &end);
+      const std::string what = ::testing::PrintToString(bytes) + " unit " + std::to_string(unit) +
+                               " bigEndian " + std::to_string(bigEndian) + " rule " +
+                               std::to_string(static_cast<int>(rule));
+      if (end.status == LineReader::Status::kHoldsCr) {
+        EXPECT_EQ(rule, LineEnds::kAuto) << what;
+        EXPECT_FALSE(lfEndsLines) << what;
+        const std::vector<ReadLine> lfLines = plainLines(bytes, unit, bigEndian, true);
+        ASSERT_LT(lines.size(), lfLines.size()) << what;
+        EXPECT_TRUE(std::equal(lines.begin(), lines.end(), lfLines.begin())) << what;
+        continue;
+      }
+      EXPECT_EQ(end.status, LineReader::Status::kEnd) << what;
+      EXPECT_EQ(lines, expected) << what;
+      if (!lines.empty()) {
+        EXPECT_EQ(end.lfEndsLines, lfEndsLines) << what;
+      }
     }
   }
 }
