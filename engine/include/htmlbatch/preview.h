@@ -60,6 +60,20 @@ struct FileDiff {
 
 inline constexpr std::size_t kAllChanges = std::numeric_limits<std::size_t>::max();
 
+// One file's diff as lines for a window to draw, or its first part.
+struct FileDiffLines {
+  struct Line {
+    char mark = ' ';  // '@' a hunk begins, ' ' kept, '-' removed, '+' added
+    std::size_t oldNumber = 0, newNumber = 0;  // as DiffLine numbers them
+    // The line as shown, without its end: valid UTF-8, a byte that does not decode as "\xNN".
+    std::string text;
+    std::size_t bytesLeftOut = 0;  // of the shown text, cut after the bound on a line's length
+  };
+  std::vector<Line> lines;
+  std::size_t changesShown = 0;    // change blocks told
+  std::size_t changesLeftOut = 0;  // change blocks after the bound, counted but not told
+};
+
 // A file's source and the output a run would write, decoded in the file's encoding and compared
 // line by line; what its diff is made from.
 class PreviewTexts {
@@ -75,8 +89,19 @@ class PreviewTexts {
   std::size_t writeDiff(std::string_view oldName, std::string_view newName, const DiffStyle& style,
                         const TextSink& sink, std::size_t maxChanges = kAllChanges,
                         std::size_t context = 3) const;
+  // Tells the same first part of the diff line by line, as walkUnifiedDiff does; returns the
+  // number of change blocks left out after it.
+  std::size_t walkDiff(const DiffLineSink& sink, std::size_t maxChanges = kAllChanges,
+                       std::size_t context = 3) const;
 
  private:
+  // Calls show with the lines and the diff of the first maxChanges change blocks and the context
+  // after them; returns the number of change blocks left out.
+  std::size_t withFirstChanges(
+      std::size_t maxChanges, std::size_t context,
+      const std::function<void(const std::vector<std::string_view>&,
+                               const std::vector<std::string_view>&, const LineDiff&)>& show) const;
+
   std::string oldText_, newText_;
   std::vector<std::string_view> oldLines_, newLines_;
   LineDiff diff_;
@@ -117,6 +142,13 @@ class Preview {
                 const std::filesystem::path& name, const DiffStyle& style = {},
                 std::size_t maxChanges = kAllChanges);
 
+  // The same first part of the diff as lines to draw, each line's shown text cut after
+  // maxLineBytes bytes (on a character's boundary), so a joined page of many megabytes costs a
+  // window no more than it can show.
+  FileDiffLines diffLines(const ConversionOptions& options, const std::filesystem::path& top,
+                          const std::filesystem::path& name, std::size_t maxChanges = kAllChanges,
+                          std::size_t maxLineBytes = std::numeric_limits<std::size_t>::max());
+
   // The name a file's output is shown under in a diff: relative to top, as its output folder
   // (outputFolder, file-system bytes) places it.
   static std::filesystem::path outputName(const std::filesystem::path& name,
@@ -124,6 +156,12 @@ class Preview {
 
  private:
   TextCodec& codec(const std::string& encoding);
+  // Converts one file again in memory and calls compare with its texts and the output folder's
+  // name as file-system bytes; false (compare not called) when the file would not change or
+  // cannot be converted now.
+  bool compareAgain(const ConversionOptions& options, const std::filesystem::path& top,
+                    const std::filesystem::path& name,
+                    const std::function<void(const PreviewTexts&, const std::string&)>& compare);
 
   EncodingPolicy policy_;
   FileSystem& fileSystem_;
