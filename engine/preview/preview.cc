@@ -242,12 +242,15 @@ FileDiff Preview::diff(const ConversionOptions& options, const std::filesystem::
 
 FileDiffLines Preview::diffLines(const ConversionOptions& options,
                                  const std::filesystem::path& top,
-                                 const std::filesystem::path& name, std::size_t maxChanges,
-                                 std::size_t maxLineBytes) {
+                                 const std::filesystem::path& name, const DiffBounds& bounds) {
   FileDiffLines result;
   compareAgain(options, top, name, [&](const PreviewTexts& compared, const std::string&) {
     result.changesLeftOut = compared.walkDiff(
         [&](const DiffLine& line) {
+          if (result.lines.size() >= bounds.lines) {
+            if (line.mark != '@') ++result.linesLeftOut;
+            return;
+          }
           FileDiffLines::Line shown{line.mark, line.oldNumber, line.newNumber, {}, 0};
           std::string_view content = line.text;
           if (content.ends_with('\n')) {
@@ -255,8 +258,8 @@ FileDiffLines Preview::diffLines(const ConversionOptions& options,
             if (content.ends_with('\r')) content.remove_suffix(1);
           }
           shown.text = displayText(content);
-          if (shown.text.size() > maxLineBytes) {
-            std::size_t cut = maxLineBytes;
+          if (shown.text.size() > bounds.lineBytes) {
+            std::size_t cut = bounds.lineBytes;
             while (cut > 0 && (static_cast<unsigned char>(shown.text[cut]) & 0xC0) == 0x80) --cut;
             shown.bytesLeftOut = shown.text.size() - cut;
             shown.text.resize(cut);
@@ -264,7 +267,7 @@ FileDiffLines Preview::diffLines(const ConversionOptions& options,
           }
           result.lines.push_back(std::move(shown));
         },
-        maxChanges);
+        bounds.changes);
     result.changesShown = compared.changeBlockCount() - result.changesLeftOut;
   });
   return result;

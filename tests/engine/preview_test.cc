@@ -182,12 +182,17 @@ TEST(PreviewTest, DiffLinesAreTheDiffsLinesNumberedOnBothSidesAndDecoded) {
   EXPECT_EQ(big5.lines[3].text, "dog 中文 \\xFF");
 
   // Cut inside 中 (three bytes in UTF-8): the whole character goes.
-  const FileDiffLines cut = preview.diffLines(replaceCat(), site.path(), "big5.html", kAllChanges, 5);
+  const FileDiffLines cut = preview.diffLines(replaceCat(), site.path(), "big5.html", {.lineBytes = 5});
   EXPECT_EQ(cut.lines[2].text, "cat ");
   EXPECT_EQ(cut.lines[2].bytesLeftOut, std::string("中文 \\xFF").size());
-  const FileDiffLines none = preview.diffLines(replaceCat(), site.path(), "a.html", 0);
+  const FileDiffLines none = preview.diffLines(replaceCat(), site.path(), "a.html", {.changes = 0});
   EXPECT_TRUE(none.lines.empty());
   EXPECT_EQ(none.changesLeftOut, 1u);
+  // Three lines kept of five: the hunk's start, "a" and "cat 1"; "dog 1" and "b" are counted.
+  const FileDiffLines few = preview.diffLines(replaceCat(), site.path(), "a.html", {.lines = 3});
+  ASSERT_EQ(few.lines.size(), 3u);
+  EXPECT_EQ(few.lines[2].text, "cat 1");
+  EXPECT_EQ(few.linesLeftOut, 2u);
 }
 
 TEST(PreviewTest, AnAbsoluteOutputFolderIsShownBelowItself) {

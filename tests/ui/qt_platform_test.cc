@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -48,6 +49,37 @@ TEST(QtPlatformTest, ClosingTheConfirmationAnswersCancel) {
   const MessageAnswer answer = withBox(platform, "x", MessageButtons::kOkCancel, MessageIcon::kNone,
                                        [](QMessageBox& box) { box.reject(); });
   EXPECT_EQ(answer, MessageAnswer::kCancel);
+}
+
+// The run's confirmation: 確定, 預覽(&P)… and 取消; Alt+P answers kPreview, 確定 stays the default,
+// Escape still cancels.
+TEST(QtPlatformTest, ConfirmationWithPreviewAnswersEachButton) {
+  QtPlatform platform;
+  struct Case {
+    const char* what;
+    std::function<void(QMessageBox&)> press;
+    MessageAnswer answer;
+  };
+  const Case cases[] = {
+      {"Alt+P", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_P, Qt::AltModifier); },
+       MessageAnswer::kPreview},
+      {"Return", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); },
+       MessageAnswer::kOk},
+      {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); },
+       MessageAnswer::kCancel},
+  };
+  for (const Case& c : cases) {
+    const MessageAnswer answer =
+        withBox(platform, "x", MessageButtons::kOkPreviewCancel, MessageIcon::kNone,
+                [&](QMessageBox& box) {
+                  EXPECT_EQ(box.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+                  QStringList texts;
+                  for (QAbstractButton* b : box.buttons()) texts << b->text();
+                  EXPECT_TRUE(texts.contains("預覽(&P)…")) << texts.join(",").toStdString();
+                  c.press(box);
+                });
+    EXPECT_EQ(answer, c.answer) << c.what;
+  }
 }
 
 TEST(QtPlatformTest, RefusalHasTheStopIconAndOnlyOk) {

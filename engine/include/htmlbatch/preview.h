@@ -72,6 +72,14 @@ struct FileDiffLines {
   std::vector<Line> lines;
   std::size_t changesShown = 0;    // change blocks told
   std::size_t changesLeftOut = 0;  // change blocks after the bound, counted but not told
+  std::size_t linesLeftOut = 0;    // lines of the blocks told, after the bound on lines
+};
+
+// How much of a diff is kept for a window: so much and no more, however large the page.
+struct DiffBounds {
+  std::size_t changes = kAllChanges;  // change blocks
+  std::size_t lines = kAllChanges;    // lines, hunk starts included
+  std::size_t lineBytes = kAllChanges;  // bytes of each line's shown text
 };
 
 // A file's source and the output a run would write, decoded in the file's encoding and compared
@@ -142,12 +150,12 @@ class Preview {
                 const std::filesystem::path& name, const DiffStyle& style = {},
                 std::size_t maxChanges = kAllChanges);
 
-  // The same first part of the diff as lines to draw, each line's shown text cut after
-  // maxLineBytes bytes (on a character's boundary), so a joined page of many megabytes costs a
+  // The same first part of the diff (bounds.changes change blocks) as lines to draw: at most
+  // bounds.lines of them, the rest counted, each line's shown text cut after bounds.lineBytes
+  // bytes (on a character's boundary). So a page of many megabytes, or a joined one, costs a
   // window no more than it can show.
   FileDiffLines diffLines(const ConversionOptions& options, const std::filesystem::path& top,
-                          const std::filesystem::path& name, std::size_t maxChanges = kAllChanges,
-                          std::size_t maxLineBytes = std::numeric_limits<std::size_t>::max());
+                          const std::filesystem::path& name, const DiffBounds& bounds = {});
 
   // The name a file's output is shown under in a diff: relative to top, as its output folder
   // (outputFolder, file-system bytes) places it.
