@@ -37,7 +37,7 @@ QString row(const LineColours& colours, const QString& oldNumber, const QString&
              "<tr style=\"background-color:%1; color:%2\">"
              "<td align=\"right\" style=\"white-space:pre; color:#8a8a8a\">%3 </td>"
              "<td align=\"right\" style=\"white-space:pre; color:#8a8a8a\">%4 </td>"
-             "<td style=\"white-space:pre-wrap\">%5</td></tr>")
+             "<td width=\"100%\" style=\"white-space:pre-wrap\">%5</td></tr>")
       .arg(QLatin1String(colours.background), QLatin1String(colours.text), oldNumber, newNumber,
            text.toHtmlEscaped());
 }
@@ -106,6 +106,8 @@ PreviewWindow::PreviewWindow(const QString& folderShown, const ConversionOptions
 
   files_ = new QListWidget(this);
   files_->setObjectName(QStringLiteral("previewFiles"));
+  files_->setAlternatingRowColors(true);
+  files_->setSpacing(1);
   setAccessibleText(files_, QStringLiteral("檔案"),
                     QStringLiteral("每個檔案一列：會不會變更，以及讀取的編碼和原因；方向鍵移動"));
   for (std::size_t i = 0; i < names_.size(); ++i) {
