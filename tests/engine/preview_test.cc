@@ -188,6 +188,18 @@ TEST(PreviewTest, DiffLinesAreTheDiffsLinesNumberedOnBothSidesAndDecoded) {
   const FileDiffLines none = preview.diffLines(replaceCat(), site.path(), "a.html", {.changes = 0});
   EXPECT_TRUE(none.lines.empty());
   EXPECT_EQ(none.changesLeftOut, 1u);
+  // An inserted line shifts the new side's numbers of the lines after it.
+  writeFile(site / "insert.html", "a\r\n</BODY>\r\nz\r\n");
+  ConversionOptions insert;
+  insert.insertBefore = true;
+  insert.anchor = "</BODY>";
+  insert.insertText = "new\r\n";
+  const FileDiffLines shifted = preview.diffLines(insert, site.path(), "insert.html");
+  ASSERT_FALSE(shifted.lines.empty());
+  const Line& last = shifted.lines.back();
+  EXPECT_EQ(std::tie(last.mark, last.oldNumber, last.newNumber, last.text),
+            std::make_tuple(' ', std::size_t{3}, std::size_t{4}, std::string("z")));
+
   // Three lines kept of five: the hunk's start, "a" and "cat 1"; "dog 1" and "b" are counted.
   const FileDiffLines few = preview.diffLines(replaceCat(), site.path(), "a.html", {.lines = 3});
   ASSERT_EQ(few.lines.size(), 3u);
