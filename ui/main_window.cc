@@ -331,6 +331,9 @@ bool MainWindow::previewAccepted(const ConversionOptions& options, const fs::pat
                                  const std::vector<fs::path>& names) {
   const QString title = QStringLiteral("預覽變更 — ") + displayPath(folder);
   PreviewCommand command(options, folder, names, fileSystem_);
+  // Until the preview window is closed, OK starts nothing else (a screen reader can press it
+  // past the window's modality) and closing the main window ends the preview first.
+  const QScopedValueRollback<PreviewCommand*> going(preview_, &command);
   {
     // The window takes no input while the verdicts are made; after a moment a dialog shows how
     // far they are, and its 取消 (or Escape) returns to the window with nothing written.
@@ -352,7 +355,6 @@ bool MainWindow::previewAccepted(const ConversionOptions& options, const fs::pat
     connect(&progress, &QProgressDialog::canceled, &command, &PreviewCommand::stop);
     connect(&command, &PreviewCommand::filePreviewed, &progress,
             [&] { progress.setValue(static_cast<int>(command.previews().size())); });
-    const QScopedValueRollback<PreviewCommand*> going(preview_, &command);
     command.start();
     command.waitForFinished();
   }
@@ -366,6 +368,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (preview_ != nullptr) {
     closeAfterRun_ = true;
     preview_->stop();
+    if (auto* shown = findChild<PreviewWindow*>()) shown->reject();
     event->ignore();
     return;
   }

@@ -195,6 +195,19 @@ TEST_F(PreviewWindowTest, CloseAndEscapeReturnWithNothingWritten) {
   }
 }
 
+// Closing the main window while the preview is shown closes both, with nothing written.
+TEST_F(PreviewWindowTest, ClosingTheWindowDuringThePreviewClosesBothWithNothingWritten) {
+  fourPages();
+  chooseReplaceCat();
+  const auto before = treeState(tree_.path());
+  onPreview([&](PreviewWindow&) { window().close(); });
+  pressOkForPreview();
+  EXPECT_TRUE(previewSeen_);
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_EQ(platform_.events, std::vector<std::string>{"message"}) << "no run, no report";
+  EXPECT_EQ(treeState(tree_.path()), before);
+}
+
 // Return presses 開始轉換: the run writes exactly what htmlbatch-cli writes for the same edit, and
 // reports as a run does (here the skipped page).
 TEST_F(PreviewWindowTest, StartWritesWhatTheCliWrites) {
