@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -28,6 +30,8 @@
 #include "folder_list.h"
 #include "input_blocker.h"
 #include "open_for_viewing.h"
+#include "preview_command.h"
+#include "preview_window.h"
 #include "run_command.h"
 #include "run_progress_dialog.h"
 #include "run_report.h"
@@ -256,7 +260,7 @@ void MainWindow::OK_Click() {
   // The input blocker keeps the user's hand off OK while a run goes, but assistive technology
   // presses a button through its accessibility action, past any event filter: that press starts
   // no second run.
-  if (run_ != nullptr) return;
+  if (run_ != nullptr || preview_ != nullptr) return;
   // One snapshot of the choices and of the list as shown: the summary names exactly what runs.
   const ConversionOptions options = currentOptions();
   const fs::path folder = fileList_->path();
@@ -268,8 +272,16 @@ void MainWindow::OK_Click() {
                          summary.title);
     return;
   }
-  if (platform_.messageBox(summary.confirmationText(), MessageButtons::kOkCancel,
-                           MessageIcon::kNone, summary.title) != MessageAnswer::kOk) {
+  const MessageAnswer answer = platform_.messageBox(
+      summary.confirmationText(), MessageButtons::kOkPreviewCancel, MessageIcon::kNone,
+      summary.title);
+  if (answer == MessageAnswer::kCancel) return;
+  // The preview and the run share the snapshot: 開始轉換 runs exactly what was previewed.
+  if (answer == MessageAnswer::kPreview && !previewAccepted(options, folder, names)) {
+    if (closeAfterRun_) {  // the user closed the window during the preview
+      closeAfterRun_ = false;
+      close();
+    }
     return;
   }
 
@@ -315,7 +327,51 @@ void MainWindow::runLocked(RunCommand& run, const QString& title) {
   run.waitForFinished();
 }
 
+bool MainWindow::previewAccepted(const ConversionOptions& options, const fs::path& folder,
+                                 const std::vector<fs::path>& names) {
+  const QString title = QStringLiteral("預覽變更 — ") + displayPath(folder);
+  PreviewCommand command(options, folder, names, fileSystem_);
+  // Until the preview window is closed, OK starts nothing else (a screen reader can press it
+  // past the window's modality) and closing the main window ends the preview first.
+  const QScopedValueRollback<PreviewCommand*> going(preview_, &command);
+  {
+    // The window takes no input while the verdicts are made; after a moment a dialog shows how
+    // far they are, and its 取消 (or Escape) returns to the window with nothing written.
+    const InputBlocker blocker(this);
+    QProgressDialog progress(QStringLiteral("正在預覽每個檔案會怎麼變更…"), QStringLiteral("取消"), 0,
+                             static_cast<int>(names.size()), this);
+    progress.setObjectName(QStringLiteral("PreviewProgress"));
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(static_cast<int>(kProgressDelay.count()));
+    if (auto* bar = progress.findChild<QProgressBar*>()) {
+      setAccessibleText(bar, QStringLiteral("已預覽的檔案"));
+    }
+    if (auto* cancel = progress.findChild<QPushButton*>()) {
+      setAccessibleText(cancel, QStringLiteral("取消"), QStringLiteral("停止預覽，回到主視窗"));
+    }
+    connect(&progress, &QProgressDialog::canceled, &command, &PreviewCommand::stop);
+    connect(&command, &PreviewCommand::filePreviewed, &progress,
+            [&] { progress.setValue(static_cast<int>(command.previews().size())); });
+    command.start();
+    command.waitForFinished();
+  }
+  if (command.incomplete()) return false;
+  PreviewWindow window(displayPath(folder), options, folder, names, command.previews(),
+                       command.outputFolderProblem(), fileSystem_, this);
+  return window.exec() == QDialog::Accepted;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (preview_ != nullptr) {
+    closeAfterRun_ = true;
+    preview_->stop();
+    if (auto* shown = findChild<PreviewWindow*>()) shown->reject();
+    event->ignore();
+    return;
+  }
   if (run_ == nullptr) {
     QWidget::closeEvent(event);
     return;

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <filesystem>
+#include <vector>
 
 #include "control_table.h"
 #include "conversion_options.h"
@@ -27,6 +28,7 @@ namespace htmlbatch {
 class DriveList;
 class FileList;
 class FolderList;
+class PreviewCommand;
 class RunCommand;
 
 class MainWindow : public QWidget {
@@ -73,6 +75,11 @@ class MainWindow : public QWidget {
 
   // The drive that holds the open folder, shown without moving the folder list.
   void showDriveOfOpenFolder();
+  // Shows what a run of options over names would do, writing nothing: the verdicts made on a
+  // thread (with a progress dialog after a moment), then the preview window. True when its
+  // 開始轉換 was pressed; false when it was closed, or the preview stopped before its end.
+  bool previewAccepted(const ConversionOptions& options, const std::filesystem::path& folder,
+                       const std::vector<std::filesystem::path>& names);
   // Runs run to its end with the window locked and the progress dialog over it after a moment.
   void runLocked(RunCommand& run, const QString& title);
 
@@ -80,6 +87,7 @@ class MainWindow : public QWidget {
   FileSystem& fileSystem_;
   int runJobs_ = 0;
   RunCommand* run_ = nullptr;  // the run going, if any
+  PreviewCommand* preview_ = nullptr;  // the preview being made, if any
   bool closeAfterRun_ = false;
   std::filesystem::path startFolder_;
   double dpi_ = 96;

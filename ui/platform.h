@@ -10,16 +10,18 @@
 
 namespace htmlbatch {
 
-enum class MessageButtons { kOk, kOkCancel };
+// kOkPreviewCancel: 確定, 預覽(&P)… and 取消, as the run's confirmation offers them.
+enum class MessageButtons { kOk, kOkCancel, kOkPreviewCancel };
 enum class MessageIcon { kNone, kStop, kWarning };
-enum class MessageAnswer { kOk, kCancel };
+enum class MessageAnswer { kOk, kCancel, kPreview };
 
 class Platform {
  public:
   virtual ~Platform() = default;
 
   // Shows a modal message box and returns the button chosen; closing the box without a choice
-  // answers kCancel when there is a Cancel button, kOk otherwise. A CR (code 13) in text is a line
+  // answers kCancel when there is a Cancel button, kOk otherwise; kPreview comes only from the
+  // button of kOkPreviewCancel. A CR (code 13) in text is a line
   // break.
   virtual MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                                    const QString& title) = 0;

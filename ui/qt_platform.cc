@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QStringList>
 #include <QTextEdit>
 #include <QUrl>
@@ -40,14 +41,21 @@ QMessageBox::Icon boxIcon(MessageIcon icon) {
 
 MessageAnswer QtPlatform::messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                                      const QString& title) {
-  const bool withCancel = buttons == MessageButtons::kOkCancel;
+  const bool withCancel = buttons != MessageButtons::kOk;
   QMessageBox box(boxIcon(icon), title, shownMessageText(text),
                   withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                   owner_.data());
   box.setTextFormat(Qt::PlainText);
+  QPushButton* preview = nullptr;
+  if (buttons == MessageButtons::kOkPreviewCancel) {
+    // Between 確定 and 取消; Alt+P presses it.
+    preview = box.addButton(QStringLiteral("預覽(&P)…"), QMessageBox::ActionRole);
+    setAccessibleText(preview, QStringLiteral("預覽"), QStringLiteral("先看每個檔案會怎麼變更"));
+  }
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::Ok);
   const int answer = box.exec();
+  if (preview != nullptr && box.clickedButton() == preview) return MessageAnswer::kPreview;
   if (!withCancel) return MessageAnswer::kOk;
   return answer == QMessageBox::Ok ? MessageAnswer::kOk : MessageAnswer::kCancel;
 }

@@ -7,6 +7,7 @@
 
 #include "dry_run_file_system.h"
 #include "printable_name.h"
+#include "unified_diff.h"
 
 namespace htmlbatch {
 namespace {
@@ -132,12 +133,13 @@ PreviewTexts::PreviewTexts(TextCodec& codec, std::string_view source, std::strin
   diff_ = diffLines(oldLines_, newLines_);
 }
 
-std::size_t PreviewTexts::writeDiff(std::string_view oldName, std::string_view newName,
-                                    const DiffStyle& style, const TextSink& sink,
-                                    std::size_t maxChanges, std::size_t context) const {
+std::size_t PreviewTexts::withFirstChanges(
+    std::size_t maxChanges, std::size_t context,
+    const std::function<void(const std::vector<std::string_view>&,
+                             const std::vector<std::string_view>&, const LineDiff&)>& show) const {
   const std::vector<ChangeBlock> blocks = changeBlocks(diff_);
   if (blocks.size() <= maxChanges) {
-    writeUnifiedDiff(oldLines_, newLines_, diff_, oldName, newName, style, sink, context);
+    show(oldLines_, newLines_, diff_);
     return 0;
   }
   if (maxChanges == 0) return blocks.size();
@@ -152,8 +154,28 @@ std::size_t PreviewTexts::writeDiff(std::string_view oldName, std::string_view n
   LineDiff cut;
   cut.removed.assign(diff_.removed.begin(), diff_.removed.begin() + oldCut);
   cut.added.assign(diff_.added.begin(), diff_.added.begin() + newCut);
-  writeUnifiedDiff(oldLines, newLines, cut, oldName, newName, style, sink, context);
+  show(oldLines, newLines, cut);
   return blocks.size() - maxChanges;
+}
+
+std::size_t PreviewTexts::writeDiff(std::string_view oldName, std::string_view newName,
+                                    const DiffStyle& style, const TextSink& sink,
+                                    std::size_t maxChanges, std::size_t context) const {
+  return withFirstChanges(maxChanges, context,
+                          [&](const std::vector<std::string_view>& oldLines,
+                              const std::vector<std::string_view>& newLines, const LineDiff& diff) {
+                            writeUnifiedDiff(oldLines, newLines, diff, oldName, newName, style,
+                                             sink, context);
+                          });
+}
+
+std::size_t PreviewTexts::walkDiff(const DiffLineSink& sink, std::size_t maxChanges,
+                                   std::size_t context) const {
+  return withFirstChanges(maxChanges, context,
+                          [&](const std::vector<std::string_view>& oldLines,
+                              const std::vector<std::string_view>& newLines, const LineDiff& diff) {
+                            walkUnifiedDiff(oldLines, newLines, diff, sink, context);
+                          });
 }
 
 Preview::Preview(EncodingPolicy policy, FileSystem& fileSystem)
@@ -177,10 +199,10 @@ TreeRunResult Preview::run(const ConversionOptions& options, const std::filesyst
   return TreeRun(batch).run(options, top, tree, relay);
 }
 
-FileDiff Preview::diff(const ConversionOptions& options, const std::filesystem::path& top,
-                       const std::filesystem::path& name, const DiffStyle& style,
-                       std::size_t maxChanges) {
-  FileDiff result;
+bool Preview::compareAgain(
+    const ConversionOptions& options, const std::filesystem::path& top,
+    const std::filesystem::path& name,
+    const std::function<void(const PreviewTexts&, const std::string&)>& compare) {
   MadeOutputs made;
   DryRunFileSystem dryRun(fileSystem_, made.sink());
   BatchRun batch(policy_, dryRun, 1);
@@ -195,13 +217,59 @@ FileDiff Preview::diff(const ConversionOptions& options, const std::filesystem::
   const std::optional<MadeOutputs::Made> texts = made.take(name);
   if (last.report().outcome != FileOutcome::kConverted || !texts ||
       texts->source == texts->output) {
-    return result;
+    return false;
   }
-  const PreviewTexts compared(codec(last.report().encoding), texts->source, texts->output);
-  result.changesLeftOut = compared.writeDiff(
-      printableName(name.native()), printableName(outputName(name, outputFolder).native()), style,
-      [&result](std::string_view piece) { result.text.append(piece); }, maxChanges);
-  result.changesShown = compared.changeBlockCount() - result.changesLeftOut;
+  compare(PreviewTexts(codec(last.report().encoding), texts->source, texts->output),
+          outputFolder);
+  return true;
+}
+
+FileDiff Preview::diff(const ConversionOptions& options, const std::filesystem::path& top,
+                       const std::filesystem::path& name, const DiffStyle& style,
+                       std::size_t maxChanges) {
+  FileDiff result;
+  compareAgain(options, top, name,
+               [&](const PreviewTexts& compared, const std::string& outputFolder) {
+                 result.changesLeftOut = compared.writeDiff(
+                     printableName(name.native()),
+                     printableName(outputName(name, outputFolder).native()), style,
+                     [&result](std::string_view piece) { result.text.append(piece); },
+                     maxChanges);
+                 result.changesShown = compared.changeBlockCount() - result.changesLeftOut;
+               });
+  return result;
+}
+
+FileDiffLines Preview::diffLines(const ConversionOptions& options,
+                                 const std::filesystem::path& top,
+                                 const std::filesystem::path& name, const DiffBounds& bounds) {
+  FileDiffLines result;
+  compareAgain(options, top, name, [&](const PreviewTexts& compared, const std::string&) {
+    result.changesLeftOut = compared.walkDiff(
+        [&](const DiffLine& line) {
+          if (result.lines.size() >= bounds.lines) {
+            if (line.mark != '@') ++result.linesLeftOut;
+            return;
+          }
+          FileDiffLines::Line shown{line.mark, line.oldNumber, line.newNumber, {}, 0};
+          std::string_view content = line.text;
+          if (content.ends_with('\n')) {
+            content.remove_suffix(1);
+            if (content.ends_with('\r')) content.remove_suffix(1);
+          }
+          shown.text = displayText(content);
+          if (shown.text.size() > bounds.lineBytes) {
+            std::size_t cut = bounds.lineBytes;
+            while (cut > 0 && (static_cast<unsigned char>(shown.text[cut]) & 0xC0) == 0x80) --cut;
+            shown.bytesLeftOut = shown.text.size() - cut;
+            shown.text.resize(cut);
+            shown.text.shrink_to_fit();
+          }
+          result.lines.push_back(std::move(shown));
+        },
+        bounds.changes);
+    result.changesShown = compared.changeBlockCount() - result.changesLeftOut;
+  });
   return result;
 }
 

@@ -104,15 +104,10 @@ std::string displayText(std::string_view text, bool showLoneCr) {
   return out;
 }
 
-void writeUnifiedDiff(const std::vector<std::string_view>& oldLines,
-                      const std::vector<std::string_view>& newLines, const LineDiff& diff,
-                      std::string_view oldName, std::string_view newName, const DiffStyle& style,
-                      const TextSink& sink, std::size_t context) {
+void walkUnifiedDiff(const std::vector<std::string_view>& oldLines,
+                     const std::vector<std::string_view>& newLines, const LineDiff& diff,
+                     const DiffLineSink& sink, std::size_t context) {
   const std::vector<ChangeBlock> blocks = changeBlocks(diff);
-  if (blocks.empty()) return;
-  DiffWriter writer(style, sink);
-  writer.header('-', oldName);
-  writer.header('+', newName);
   for (std::size_t first = 0; first < blocks.size();) {
     // Blocks whose unchanged lines between them are no more than twice the context share a hunk.
     std::size_t last = first;
@@ -127,18 +122,47 @@ void writeUnifiedDiff(const std::vector<std::string_view>& oldLines,
     const std::size_t newStart = blocks[first].newBegin - lead;
     const std::size_t oldStop = blocks[last].oldEnd + trail;
     const std::size_t newStop = blocks[last].newEnd + trail;
-    writer.hunk(oldStart, oldStop - oldStart, newStart, newStop - newStart);
+    sink({'@', oldStart + 1, newStart + 1, oldStop - oldStart, newStop - newStart, {}});
     std::size_t at = oldStart;
+    std::size_t newAt = newStart;
+    auto kept = [&](std::size_t until) {
+      for (; at < until; ++at, ++newAt) sink({' ', at + 1, newAt + 1, 0, 0, oldLines[at]});
+    };
     for (std::size_t k = first; k <= last; ++k) {
       const ChangeBlock& block = blocks[k];
-      for (; at < block.oldBegin; ++at) writer.line(' ', oldLines[at]);
-      for (std::size_t i = block.oldBegin; i < block.oldEnd; ++i) writer.line('-', oldLines[i]);
-      for (std::size_t j = block.newBegin; j < block.newEnd; ++j) writer.line('+', newLines[j]);
+      kept(block.oldBegin);
+      for (std::size_t i = block.oldBegin; i < block.oldEnd; ++i) {
+        sink({'-', i + 1, 0, 0, 0, oldLines[i]});
+      }
+      for (std::size_t j = block.newBegin; j < block.newEnd; ++j) {
+        sink({'+', 0, j + 1, 0, 0, newLines[j]});
+      }
       at = block.oldEnd;
+      newAt = block.newEnd;
     }
-    for (; at < oldStop; ++at) writer.line(' ', oldLines[at]);
+    kept(oldStop);
     first = last + 1;
   }
+}
+
+void writeUnifiedDiff(const std::vector<std::string_view>& oldLines,
+                      const std::vector<std::string_view>& newLines, const LineDiff& diff,
+                      std::string_view oldName, std::string_view newName, const DiffStyle& style,
+                      const TextSink& sink, std::size_t context) {
+  if (changeBlocks(diff).empty()) return;
+  DiffWriter writer(style, sink);
+  writer.header('-', oldName);
+  writer.header('+', newName);
+  walkUnifiedDiff(
+      oldLines, newLines, diff,
+      [&writer](const DiffLine& line) {
+        if (line.mark == '@') {
+          writer.hunk(line.oldNumber - 1, line.oldCount, line.newNumber - 1, line.newCount);
+        } else {
+          writer.line(line.mark, line.text);
+        }
+      },
+      context);
 }
 
 }  // namespace htmlbatch

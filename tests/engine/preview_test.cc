@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "folder_tree.h"
@@ -152,6 +153,58 @@ TEST(PreviewTest, ABoundBetweenChangesOfOneHunkShowsOnlyTheChangesWithinIt) {
   }
   EXPECT_EQ(preview.diff(replaceCat(), site.path(), "close.html", {}, 1).text,
             "--- close.html\t\n+++ 1/close.html\t\n@@ -1,3 +1,3 @@\n a\r\n-cat 1\r\n+dog 1\r\n b\r\n");
+}
+
+// The lines a window draws are the unified diff's, numbered on both sides, decoded from the page's
+// encoding; a long line is cut on a character's boundary with what was cut counted.
+TEST(PreviewTest, DiffLinesAreTheDiffsLinesNumberedOnBothSidesAndDecoded) {
+  TempFolder site;
+  writeFile(site / "a.html", "a\r\ncat 1\r\nb\r\n");
+  // Big5: 中文 (A4A4 A4E5), then a byte that does not decode in it.
+  writeFile(site / "big5.html",
+            "<meta charset=\"big5\">\r\ncat \xA4\xA4\xA4\xE5 \xFF\r\nend\r\n");
+  Preview preview{EncodingPolicy{}};
+  const FileDiffLines a = preview.diffLines(replaceCat(), site.path(), "a.html");
+  using Line = FileDiffLines::Line;
+  const std::vector<std::tuple<char, std::size_t, std::size_t, std::string>> expected = {
+      {'@', 1, 1, ""}, {' ', 1, 1, "a"}, {'-', 2, 0, "cat 1"}, {'+', 0, 2, "dog 1"},
+      {' ', 3, 3, "b"}};
+  ASSERT_EQ(a.lines.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Line& line = a.lines[i];
+    EXPECT_EQ(std::tie(line.mark, line.oldNumber, line.newNumber, line.text), expected[i]) << i;
+  }
+  EXPECT_EQ(a.changesShown, 1u);
+
+  const FileDiffLines big5 = preview.diffLines(replaceCat(), site.path(), "big5.html");
+  ASSERT_GE(big5.lines.size(), 4u);
+  EXPECT_EQ(big5.lines[2].text, "cat 中文 \\xFF");
+  EXPECT_EQ(big5.lines[3].text, "dog 中文 \\xFF");
+
+  // Cut inside 中 (three bytes in UTF-8): the whole character goes.
+  const FileDiffLines cut = preview.diffLines(replaceCat(), site.path(), "big5.html", {.lineBytes = 5});
+  EXPECT_EQ(cut.lines[2].text, "cat ");
+  EXPECT_EQ(cut.lines[2].bytesLeftOut, std::string("中文 \\xFF").size());
+  const FileDiffLines none = preview.diffLines(replaceCat(), site.path(), "a.html", {.changes = 0});
+  EXPECT_TRUE(none.lines.empty());
+  EXPECT_EQ(none.changesLeftOut, 1u);
+  // An inserted line shifts the new side's numbers of the lines after it.
+  writeFile(site / "insert.html", "a\r\n</BODY>\r\nz\r\n");
+  ConversionOptions insert;
+  insert.insertBefore = true;
+  insert.anchor = "</BODY>";
+  insert.insertText = "new\r\n";
+  const FileDiffLines shifted = preview.diffLines(insert, site.path(), "insert.html");
+  ASSERT_FALSE(shifted.lines.empty());
+  const Line& last = shifted.lines.back();
+  EXPECT_EQ(std::tie(last.mark, last.oldNumber, last.newNumber, last.text),
+            std::make_tuple(' ', std::size_t{3}, std::size_t{4}, std::string("z")));
+
+  // Three lines kept of five: the hunk's start, "a" and "cat 1"; "dog 1" and "b" are counted.
+  const FileDiffLines few = preview.diffLines(replaceCat(), site.path(), "a.html", {.lines = 3});
+  ASSERT_EQ(few.lines.size(), 3u);
+  EXPECT_EQ(few.lines[2].text, "cat 1");
+  EXPECT_EQ(few.linesLeftOut, 2u);
 }
 
 TEST(PreviewTest, AnAbsoluteOutputFolderIsShownBelowItself) {

@@ -274,12 +274,13 @@ TEST(AccessibleDialogsTest, ConfirmationAndItsButtonsHaveNames) {
     dialogName = accessibleName(&box);
     qobject_cast<QMessageBox*>(&box)->reject();
   });
-  platform.messageBox("轉換 a\r到 b", MessageButtons::kOkCancel, MessageIcon::kNone,
+  platform.messageBox("轉換 a\r到 b", MessageButtons::kOkPreviewCancel, MessageIcon::kNone,
                       "轉換 2 個檔案");
   EXPECT_EQ(dialogName, "轉換 2 個檔案");
   EXPECT_EQ(namelessElements(elements), QStringList{});
   EXPECT_TRUE(names(elements).contains("確定")) << names(elements).join(", ").toStdString();
   EXPECT_TRUE(names(elements).contains("取消")) << names(elements).join(", ").toStdString();
+  EXPECT_TRUE(names(elements).contains("預覽")) << names(elements).join(", ").toStdString();
 }
 
 TEST(AccessibleDialogsTest, RefusalHasNames) {

@@ -16,4 +16,4 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/x11_leaks
 HTMLBATCH_SHOT_DIR=$shots QT_QPA_PLATFORM=xcb \
   xvfb-run -a -n 110 -s "-screen 0 1024x768x24" \
   bash -c '"$1" && exec "$2"' waiter "$here/../support/wait_for_x11.sh" "$program"
-echo "screenshots in $shots: progress_dialog.png, report.png"
+echo "screenshots in $shots: progress_dialog.png, report.png, preview.png"

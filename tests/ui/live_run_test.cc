@@ -4,11 +4,13 @@
 // screenshots of the progress dialog and of the report are saved there.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +23,7 @@
 #include "fault_site.h"
 #include "interface_language.h"
 #include "main_window.h"
+#include "preview_window.h"
 #include "qt_platform.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
@@ -148,6 +151,58 @@ TEST(LiveRunTest, WindowRepaintsAndCancelStopsARunOverALargePage) {
       << "the page in progress leaves nothing";
   EXPECT_EQ(testing::readFile(site.site() / "1/a.htm"), "<p>small <dog></p>\r\n");
   EXPECT_EQ(fs::file_size(site.site() / "big.htm"), largePageBytes);
+}
+
+// The preview window on the real screen, over a UTF-8 page and a Big5 page that change, one that
+// does not and one that is skipped: reached through the real confirmation's 預覽(&P)…, its
+// screenshot saved as preview.png, closed with Escape, nothing written.
+TEST(LivePreviewTest, PreviewWindowIsDrawnWithVerdictsAndADecodedDiff) {
+  testing::FaultSite site;
+  site.write("a-utf8.htm", "<html>\r\n<p>我的貓 cat 在這裡</p>\r\n<p>keep</p>\r\n<p>cat</p>\r\n");
+  // 中文網頁 in Big5, declared so.
+  site.write("b-big5.htm",
+             "<meta charset=\"big5\">\r\n<p>\xA4\xA4\xA4\xE5\xBA\xF4\xAD\xB6 cat</p>\r\n");
+  site.write("c-same.htm", "<p>nothing to change</p>\r\n");
+  site.write("d-skip.htm", "<p>cat</p>\r\n");
+  fs::create_directories(site.site() / "1");
+  fs::create_symlink(site.site() / "d-skip.htm", site.site() / "1" / "d-skip.htm");
+  CurrentFolder cwd(site.site());
+
+  QtPlatform platform;
+  MainWindow window(platform);
+  platform.setOwner(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* replace = findControl<QCheckBox>(&window, "Check1", 4);
+  QTest::mouseClick(replace, Qt::LeftButton, {}, QPoint(6, replace->height() / 2));
+  QTest::keyClicks(findControl<QLineEdit>(&window, "Text6", 0), "cat");
+  QTest::keyClicks(findControl<QLineEdit>(&window, "Text7", 0), "dog");
+
+  bool shot = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* preview = window.findChild<PreviewWindow*>();
+    if (box) {
+      for (QAbstractButton* b : box->buttons()) {
+        if (b->text() == "預覽(&P)…") b->click();
+      }
+    } else if (preview && preview->isVisible() && !shot) {
+      shot = true;
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+      preview->findChild<QListWidget*>("previewFiles")->setCurrentRow(1);  // the Big5 page
+      ASSERT_TRUE(QTest::qWaitFor([&] { return preview->shownDiff().contains("中文網頁"); }, 60000))
+          << preview->shownDiff().toStdString();
+      QTest::qWait(300);  // for the X server to show what was painted
+      saveScreen("preview.png");
+      QTest::keyClick(preview, Qt::Key_Escape);
+    }
+  });
+  user.start(20);
+  QTest::mouseClick(findControl<QPushButton>(&window, "OK"), Qt::LeftButton);
+  user.stop();
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(testing::entriesOf(site.site() / "1"), std::set<std::string>{"d-skip.htm"});
 }
 
 }  // namespace

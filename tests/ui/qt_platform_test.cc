@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -48,6 +49,46 @@ TEST(QtPlatformTest, ClosingTheConfirmationAnswersCancel) {
   const MessageAnswer answer = withBox(platform, "x", MessageButtons::kOkCancel, MessageIcon::kNone,
                                        [](QMessageBox& box) { box.reject(); });
   EXPECT_EQ(answer, MessageAnswer::kCancel);
+}
+
+// The run's confirmation: 確定, 預覽(&P)… and 取消; Alt+P answers kPreview, 確定 stays the default,
+// Escape still cancels.
+TEST(QtPlatformTest, ConfirmationWithPreviewAnswersEachButton) {
+  QtPlatform platform;
+  struct Case {
+    const char* what;
+    std::function<void(QMessageBox&)> press;
+    MessageAnswer answer;
+  };
+  const Case cases[] = {
+      {"預覽(&P)…",
+       [](QMessageBox& box) {
+         for (QAbstractButton* b : box.buttons()) {
+           if (b->text() != "預覽(&P)…") continue;
+           EXPECT_EQ(b->shortcut(), QKeySequence(Qt::ALT | Qt::Key_P));
+           b->click();
+         }
+       },
+       MessageAnswer::kPreview},
+      {"Return", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); },
+       MessageAnswer::kOk},
+      {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); },
+       MessageAnswer::kCancel},
+  };
+  for (const Case& c : cases) {
+    const MessageAnswer answer =
+        withBox(platform, "x", MessageButtons::kOkPreviewCancel, MessageIcon::kNone,
+                [&](QMessageBox& box) {
+                  EXPECT_EQ(box.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+                  QStringList texts;
+                  for (QAbstractButton* b : box.buttons()) texts << b->text();
+                  EXPECT_TRUE(texts.contains("預覽(&P)…")) << texts.join(",").toStdString();
+                  c.press(box);
+                  // A key the box did not take must not leave the test waiting for ever.
+                  QTimer::singleShot(0, &box, [&box] { box.done(-1); });
+                });
+    EXPECT_EQ(answer, c.answer) << c.what;
+  }
 }
 
 TEST(QtPlatformTest, RefusalHasTheStopIconAndOnlyOk) {

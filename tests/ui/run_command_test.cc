@@ -69,7 +69,7 @@ TEST_P(RunFixtureTest, ConvertsTheListedPagesIntoTheOutputFolder) {
 
   const QString& notices = GetParam().notices;
   ASSERT_EQ(platform_.messages.size(), notices.isEmpty() ? 1u : 2u);
-  EXPECT_EQ(platform_.messages[0].buttons, MessageButtons::kOkCancel);
+  EXPECT_EQ(platform_.messages[0].buttons, MessageButtons::kOkPreviewCancel);
   if (!notices.isEmpty()) {
     EXPECT_EQ(platform_.messages[1].details, notices);
   }
@@ -151,7 +151,7 @@ TEST_F(RunCommandTest, SummaryTextsOfTheConfirmation) {
               "轉換 3 個檔案\r由目錄: " + folder + "\r到目錄: " + folder + "/1\r" + c.editList)
         << c.what;
     EXPECT_EQ(m.icon, MessageIcon::kNone) << c.what;
-    EXPECT_EQ(m.buttons, MessageButtons::kOkCancel) << c.what;
+    EXPECT_EQ(m.buttons, MessageButtons::kOkPreviewCancel) << c.what;
   }
 }
 

@@ -60,6 +60,28 @@ struct FileDiff {
 
 inline constexpr std::size_t kAllChanges = std::numeric_limits<std::size_t>::max();
 
+// One file's diff as lines for a window to draw, or its first part.
+struct FileDiffLines {
+  struct Line {
+    char mark = ' ';  // '@' a hunk begins, ' ' kept, '-' removed, '+' added
+    std::size_t oldNumber = 0, newNumber = 0;  // as DiffLine numbers them
+    // The line as shown, without its end: valid UTF-8, a byte that does not decode as "\xNN".
+    std::string text;
+    std::size_t bytesLeftOut = 0;  // of the shown text, cut after the bound on a line's length
+  };
+  std::vector<Line> lines;
+  std::size_t changesShown = 0;    // change blocks told
+  std::size_t changesLeftOut = 0;  // change blocks after the bound, counted but not told
+  std::size_t linesLeftOut = 0;    // lines of the blocks told, after the bound on lines
+};
+
+// How much of a diff is kept for a window: so much and no more, however large the page.
+struct DiffBounds {
+  std::size_t changes = kAllChanges;  // change blocks
+  std::size_t lines = kAllChanges;    // lines, hunk starts included
+  std::size_t lineBytes = kAllChanges;  // bytes of each line's shown text
+};
+
 // A file's source and the output a run would write, decoded in the file's encoding and compared
 // line by line; what its diff is made from.
 class PreviewTexts {
@@ -75,8 +97,19 @@ class PreviewTexts {
   std::size_t writeDiff(std::string_view oldName, std::string_view newName, const DiffStyle& style,
                         const TextSink& sink, std::size_t maxChanges = kAllChanges,
                         std::size_t context = 3) const;
+  // Tells the same first part of the diff line by line, as walkUnifiedDiff does; returns the
+  // number of change blocks left out after it.
+  std::size_t walkDiff(const DiffLineSink& sink, std::size_t maxChanges = kAllChanges,
+                       std::size_t context = 3) const;
 
  private:
+  // Calls show with the lines and the diff of the first maxChanges change blocks and the context
+  // after them; returns the number of change blocks left out.
+  std::size_t withFirstChanges(
+      std::size_t maxChanges, std::size_t context,
+      const std::function<void(const std::vector<std::string_view>&,
+                               const std::vector<std::string_view>&, const LineDiff&)>& show) const;
+
   std::string oldText_, newText_;
   std::vector<std::string_view> oldLines_, newLines_;
   LineDiff diff_;
@@ -117,6 +150,13 @@ class Preview {
                 const std::filesystem::path& name, const DiffStyle& style = {},
                 std::size_t maxChanges = kAllChanges);
 
+  // The same first part of the diff (bounds.changes change blocks) as lines to draw: at most
+  // bounds.lines of them, the rest counted, each line's shown text cut after bounds.lineBytes
+  // bytes (on a character's boundary). So a page of many megabytes, or a joined one, costs a
+  // window no more than it can show.
+  FileDiffLines diffLines(const ConversionOptions& options, const std::filesystem::path& top,
+                          const std::filesystem::path& name, const DiffBounds& bounds = {});
+
   // The name a file's output is shown under in a diff: relative to top, as its output folder
   // (outputFolder, file-system bytes) places it.
   static std::filesystem::path outputName(const std::filesystem::path& name,
@@ -124,6 +164,12 @@ class Preview {
 
  private:
   TextCodec& codec(const std::string& encoding);
+  // Converts one file again in memory and calls compare with its texts and the output folder's
+  // name as file-system bytes; false (compare not called) when the file would not change or
+  // cannot be converted now.
+  bool compareAgain(const ConversionOptions& options, const std::filesystem::path& top,
+                    const std::filesystem::path& name,
+                    const std::function<void(const PreviewTexts&, const std::string&)>& compare);
 
   EncodingPolicy policy_;
   FileSystem& fileSystem_;

@@ -30,6 +30,25 @@ struct DiffStyle {
 // Receives the diff piece by piece.
 using TextSink = std::function<void(std::string_view)>;
 
+// One line of a unified diff as a front end draws it: a hunk's start ('@', with the ranges of
+// both texts) or a line kept (' '), removed ('-') or added ('+') with its numbers in the old and
+// the new text (counted from 1; 0 for the side it is not on) and its text with its own end. A
+// hunk's numbers are those of its first line in each text.
+struct DiffLine {
+  char mark = ' ';
+  std::size_t oldNumber = 0, newNumber = 0;
+  std::size_t oldCount = 0, newCount = 0;  // for '@': the lines of each text the hunk spans
+  std::string_view text;                   // for ' ', '-' and '+'; lives only during the call
+};
+
+using DiffLineSink = std::function<void(const DiffLine&)>;
+
+// Tells the hunks of the diff line by line, as writeUnifiedDiff writes them (which is made from
+// this); tells nothing when diff has no change.
+void walkUnifiedDiff(const std::vector<std::string_view>& oldLines,
+                     const std::vector<std::string_view>& newLines, const LineDiff& diff,
+                     const DiffLineSink& sink, std::size_t context = 3);
+
 // Writes nothing when diff has no change.
 void writeUnifiedDiff(const std::vector<std::string_view>& oldLines,
                       const std::vector<std::string_view>& newLines, const LineDiff& diff,
