@@ -6,7 +6,14 @@
 namespace htmlbatch {
 namespace {
 
-QString reasonText(EncodingReason reason) {
+QString reasonText(EncodingReason reason, const EncodingDetection& detection) {
+  // What the detector said, also when its pick was not taken.
+  const QString detected =
+      detection.charset.empty()
+          ? QString()
+          : QStringLiteral("偵測為 %1，信心 %2")
+                .arg(QString::fromStdString(detection.charset))
+                .arg(detection.confidence);
   switch (reason) {
     case EncodingReason::kByteOrderMark:
       return QStringLiteral("依位元組順序標記");
@@ -18,7 +25,12 @@ QString reasonText(EncodingReason reason) {
       return QStringLiteral("依系統語系的字元集");
     case EncodingReason::kValidUtf8:
       return QStringLiteral("內容是有效的 UTF-8");
+    case EncodingReason::kDetected:
+      return QStringLiteral("依編碼偵測（") + detected + QStringLiteral("）");
     case EncodingReason::kDefault:
+      if (!detected.isEmpty()) {
+        return QStringLiteral("用預設字元集（") + detected + QStringLiteral("，未採用）");
+      }
       return QStringLiteral("無其他線索，用預設字元集");
     case EncodingReason::kNone:
       break;
@@ -53,7 +65,7 @@ QString verdictText(const FilePreview& preview) {
 QString encodingText(const FilePreview& preview) {
   if (preview.report.encoding.empty()) return {};
   const QString encoding = QString::fromStdString(preview.report.encoding);
-  const QString reason = reasonText(preview.report.encodingReason);
+  const QString reason = reasonText(preview.report.encodingReason, preview.report.detection);
   return reason.isEmpty() ? encoding : encoding + QStringLiteral("，") + reason;
 }
 

@@ -25,6 +25,7 @@
 #include "accessible_walk.h"
 #include "child_process.h"
 #include "held_file_system.h"
+#include "preview_text.h"
 #include "preview_window.h"
 #include "window_fixture.h"
 
@@ -114,6 +115,20 @@ class PreviewWindowTest : public WindowFixture {
 
   bool previewSeen_ = false;
 };
+
+// The encoding's reason names what the detector read, whether its pick was taken or not.
+TEST(PreviewTextTest, TheEncodingSaysWhatTheDetectorRead) {
+  FilePreview taken;
+  taken.report.encoding = "GBK";
+  taken.report.encodingReason = EncodingReason::kDetected;
+  taken.report.detection = {"GB18030", 62};
+  EXPECT_EQ(encodingText(taken), "GBK，依編碼偵測（偵測為 GB18030，信心 62）");
+  FilePreview kept;
+  kept.report.encoding = "CP950";
+  kept.report.encodingReason = EncodingReason::kDefault;
+  kept.report.detection = {"ISO-8859-1", 45};
+  EXPECT_EQ(encodingText(kept), "CP950，用預設字元集（偵測為 ISO-8859-1，信心 45，未採用）");
+}
 
 TEST_F(PreviewWindowTest, ShowsEachVerdictAndAColouredDecodedDiffAndEscapeWritesNothing) {
   fourPages();
