@@ -58,5 +58,6 @@ echo "$((${#cases[@]} - failures)) of ${#cases[@]} start folders as expected"
 INSIDE
 
 # Its own range of display numbers: a server of the X11 test before may still be going away.
-xvfb-run -a -n 120 -s "-screen 0 800x600x24" bash "$scratch/inside.sh" "$program" "$scratch" \
+# -noreset: the server does not reset when one start's window closes, which would refuse the next.
+xvfb-run -a -n 120 -s "-screen 0 800x600x24 -noreset" bash "$scratch/inside.sh" "$program" "$scratch" \
   "$(cd "$(dirname "$0")" && pwd)/../support/wait_for_x11.sh"

@@ -53,5 +53,5 @@ INSIDE
 # (this one run again, say) may still be going away and answer on the number it had. -noreset: the
 # server would otherwise reset each time its last client leaves (the waiter, the bus launcher), and
 # refuse the window that connects just then.
-xvfb-run -a -n $((120 + RANDOM % 40)) -s "-screen 0 1024x768x24 -noreset" \
+xvfb-run -a -n $((200 + RANDOM % 40)) -s "-screen 0 1024x768x24 -noreset" \
   dbus-run-session -- bash "$folder/inside.sh" "$program" "$folder" "$launcher" "$python" "$here"

@@ -14,6 +14,6 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/x11_leaks
 # The X11 platform, even when the tests around run on the offscreen one. Its own range of display
 # numbers: a server of the X11 test before may still be going away.
 HTMLBATCH_SHOT_DIR=$shots QT_QPA_PLATFORM=xcb \
-  xvfb-run -a -n 110 -s "-screen 0 1024x768x24" \
+  xvfb-run -a -n 110 -s "-screen 0 1024x768x24 -noreset" \
   bash -c '"$1" && exec "$2"' waiter "$here/../support/wait_for_x11.sh" "$program"
 echo "screenshots in $shots: progress_dialog.png, report.png, preview.png"

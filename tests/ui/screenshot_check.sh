@@ -41,7 +41,7 @@ exit $ok
 INSIDE
 
 waitForX11="$(cd "$(dirname "$0")" && pwd)/../support/wait_for_x11.sh"
-if xvfb-run -a -s "-screen 0 800x600x24" bash "$folder/inside.sh" "$program" "$shot" "$folder" \
+if xvfb-run -a -s "-screen 0 800x600x24 -noreset" bash "$folder/inside.sh" "$program" "$shot" "$folder" \
   "$waitForX11"; then
   echo "window drawn; screenshot in $shot"
 else
