@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -16,9 +15,9 @@
 #include <vector>
 
 #include "child_process.h"
-#include "control_lookup.h"
 #include "fake_platform.h"
 #include "fault_rows.h"
+#include "fault_row_choices.h"
 #include "fault_site.h"
 #include "main_window.h"
 #include "preview_window.h"
@@ -88,18 +87,8 @@ TEST_P(PreviewFaultsTest, VerdictsAreTheDryRunsAndNothingIsWritten) {
   FakePlatform platform;
   MainWindow window(platform);
   window.show();
-  auto* check = findControl<QWidget>(&window, "Check1", 4);
-  auto* search = findControl<QLineEdit>(&window, "Text6", 0);
-  auto* replacement = findControl<QLineEdit>(&window, "Text7", 0);
-  auto* outputName = findControl<QLineEdit>(&window, "Text2");
-  auto* ok = findControl<QPushButton>(&window, "OK");
-  ASSERT_TRUE(check && search && replacement && outputName && ok);
-  QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
-  QTest::keyClicks(search, "<cat>");
-  QTest::keyClicks(replacement, "<dog>");
-  outputName->selectAll();
-  QTest::keyClick(outputName, Qt::Key_Delete);
-  QTest::keyClicks(outputName, QString::fromStdString(row.outputFolder));
+  QPushButton* ok = chooseCatToDog(window, row.outputFolder);
+  ASSERT_NE(ok, nullptr);
   const std::vector<std::string> names = entryNames(window.fileList());
   ASSERT_EQ(names.size(), row.listed);
   site.recordBefore(row.outputFolder, names);

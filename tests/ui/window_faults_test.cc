@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <map>
 #include <memory>
 
-#include "control_lookup.h"
 #include "fake_platform.h"
 #include "fault_rows.h"
+#include "fault_row_choices.h"
 #include "fault_site.h"
 #include "main_window.h"
 #include "window_test_support.h"
@@ -79,19 +78,8 @@ TEST_P(WindowFaultsTest, RunEndsWithThePointerRestoredOkDisabledNothingLostAndFa
   FakePlatform platform;
   MainWindow window(platform);
   window.show();
-  auto* check = findControl<QWidget>(&window, "Check1", 4);
-  auto* search = findControl<QLineEdit>(&window, "Text6", 0);
-  auto* replacement = findControl<QLineEdit>(&window, "Text7", 0);
-  auto* outputName = findControl<QLineEdit>(&window, "Text2");
-  auto* ok = findControl<QPushButton>(&window, "OK");
-  ASSERT_TRUE(check && search && replacement && outputName && ok);
-  QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
-  QTest::keyClicks(search, "<cat>");
-  QTest::keyClicks(replacement, "<dog>");
-  outputName->selectAll();
-  QTest::keyClick(outputName, Qt::Key_Delete);
-  QTest::keyClicks(outputName, QString::fromStdString(row.outputFolder));
-  ASSERT_EQ(outputName->text().toStdString(), row.outputFolder);
+  QPushButton* ok = chooseCatToDog(window, row.outputFolder);
+  ASSERT_NE(ok, nullptr);
 
   const std::vector<std::string> names = entryNames(window.fileList());
   ASSERT_EQ(names.size(), row.listed);
