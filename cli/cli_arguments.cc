@@ -233,6 +233,7 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
   // A first look finds the edits file, whose edits the options of the command line then override.
   // Its errors are left to the full reading below.
   // It works on a copy of its own, since getopt_long reorders what it reads.
+  bool editsGiven = false;
   {
     std::vector<std::string> lookStorage = storage;
     std::vector<char*> look;
@@ -241,8 +242,15 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
     optind = 0;
     while ((code = getopt_long(argc, look.data(), kShortOptions, kLongOptions, nullptr)) != -1) {
       if (code == kReplace && optind < argc) ++optind;  // its second value
-      if (code == kEdits) a.editsFile = optarg;
+      if (code == kEdits) {
+        a.editsFile = optarg;
+        editsGiven = true;
+      }
     }
+  }
+  if (editsGiven && a.editsFile.empty()) {
+    result.error = "--edits needs a FILE";
+    return result;
   }
   if (!a.editsFile.empty()) {
     EditsFileExtras extras;
@@ -369,6 +377,10 @@ CliParse parseCliArguments(const std::vector<std::string>& args, const EncodingP
         a.version = true;
         break;
       case kFilesFrom:
+        if (value.empty()) {
+          result.error = "--files-from needs a LIST (- for standard input)";
+          return result;
+        }
         a.filesFrom = value;
         break;
       case '0':

@@ -187,6 +187,8 @@ TEST(CliArgumentsTest, FileListsKeptEditsAndChecks) {
       {{"--files-from", "l", "-r", "--trim-join", "s"},
        "choose one of --files-from and --recursive"},
       {{"--edits", "/nonexistent/e.toml", "s"}, "/nonexistent/e.toml: cannot be read"},
+      {{"--edits=", "--trim-join", "s"}, "--edits needs a FILE"},
+      {{"--files-from=", "--trim-join", "s"}, "--files-from needs a LIST (- for standard input)"},
   };
   for (const auto& [args, error] : refused) {
     EXPECT_EQ(parse(args).error, error) << ::testing::PrintToString(args);
