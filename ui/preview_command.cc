@@ -1,10 +1,6 @@
 #include "preview_command.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QMetaObject>
 #include <exception>
-#include <system_error>
 #include <utility>
 
 #include "folder_tree.h"
@@ -30,7 +26,7 @@ class PreviewCommand::Relay : public PreviewObserver {
       command.outputFolderProblem_ = QString::fromLocal8Bit(reason);
     });
   }
-  bool stopRequested() override { return command_.stop_.load(); }
+  bool stopRequested() override { return command_.stopRequested(); }
 
  private:
   PreviewCommand& command_;
@@ -39,34 +35,13 @@ class PreviewCommand::Relay : public PreviewObserver {
 PreviewCommand::PreviewCommand(ConversionOptions options, fs::path folder,
                                std::vector<fs::path> names, FileSystem& fileSystem,
                                QObject* parent)
-    : QObject(parent),
+    : BackgroundCommand(parent),
       options_(std::move(options)),
       folder_(std::move(folder)),
       names_(std::move(names)),
       fileSystem_(fileSystem) {}
 
-PreviewCommand::~PreviewCommand() {
-  stop();
-  if (thread_.joinable()) thread_.join();
-}
-
-template <typename F>
-void PreviewCommand::post(F&& f) {
-  QMetaObject::invokeMethod(this, std::forward<F>(f), Qt::QueuedConnection);
-}
-
-void PreviewCommand::start() {
-  if (thread_.joinable() || finished_) return;
-  try {
-    thread_ = std::thread([this] { work(); });
-  } catch (const std::system_error& e) {
-    error_ = QString::fromLocal8Bit(e.what());
-    finished_ = true;
-    emit finished();
-  }
-}
-
-void PreviewCommand::stop() { stop_ = true; }
+PreviewCommand::~PreviewCommand() { endWork(); }
 
 void PreviewCommand::work() {
   // The folder as the window listed it: one folder, its names as shown.
@@ -83,23 +58,9 @@ void PreviewCommand::work() {
     error = QString::fromLocal8Bit(e.what());
   }
   post([this, stopped, error] {
-    if (thread_.joinable()) thread_.join();
-    stopped_ = stopped || stop_.load();
-    error_ = error;
-    finished_ = true;
-    emit finished();
+    stopped_ = stopped || stopRequested();
+    finish(error);
   });
-}
-
-void PreviewCommand::waitForFinished() {
-  if (finished_ || !thread_.joinable()) return;
-  QEventLoop loop;
-  connect(this, &PreviewCommand::finished, &loop, &QEventLoop::quit);
-  loop.exec();
-  if (finished_) return;
-  stop();
-  if (thread_.joinable()) thread_.join();
-  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 }  // namespace htmlbatch

@@ -4,13 +4,11 @@
 // thread the command lives in, in list order; the preview can be stopped at any time.
 #pragma once
 
-#include <QObject>
 #include <QString>
-#include <atomic>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
+#include "background_command.h"
 #include "conversion_options.h"
 #include "encoding_policy.h"
 #include "file_system.h"
@@ -18,7 +16,7 @@
 
 namespace htmlbatch {
 
-class PreviewCommand : public QObject {
+class PreviewCommand : public BackgroundCommand {
   Q_OBJECT
 
  public:
@@ -30,50 +28,33 @@ class PreviewCommand : public QObject {
   // Stops a preview still going and waits for its thread.
   ~PreviewCommand() override;
 
-  PreviewCommand(const PreviewCommand&) = delete;
-  PreviewCommand& operator=(const PreviewCommand&) = delete;
+  // start(), stop() and waitForFinished() as every background command has them: a stop ends the
+  // preview before the next file, or within the file being read; finished(), emitted once after
+  // every filePreviewed(), follows.
 
-  // Starts the preview on its thread; once only.
-  void start();
-  // Asks the preview to stop; it ends before the next file, or within the file being read.
-  void stop();
-  // Runs a local event loop until finished() was emitted; returns at once when it was, or when
-  // the preview was never started.
-  void waitForFinished();
-
-  bool isFinished() const { return finished_; }
   // True when the preview ended before every name had its verdict (stopped, or a fault).
-  bool incomplete() const { return stopped_ || !error_.isEmpty(); }
+  bool incomplete() const { return stopped_ || !error().isEmpty(); }
   // The verdicts told so far, in list order.
   const std::vector<FilePreview>& previews() const { return previews_; }
   // Why the output folder could not be made, when it could not (empty otherwise).
   const QString& outputFolderProblem() const { return outputFolderProblem_; }
-  const QString& error() const { return error_; }
 
  signals:
   // One more name has its verdict: previews().back().
   void filePreviewed();
-  // The preview has ended; emitted once, after every filePreviewed().
-  void finished();
 
  private:
   class Relay;
 
-  void work();
-  template <typename F>
-  void post(F&& f);
+  void work() override;
 
   const ConversionOptions options_;
   const std::filesystem::path folder_;
   const std::vector<std::filesystem::path> names_;
   FileSystem& fileSystem_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  bool finished_ = false;
   bool stopped_ = false;
   std::vector<FilePreview> previews_;
   QString outputFolderProblem_;
-  QString error_;
 };
 
 }  // namespace htmlbatch

@@ -1,10 +1,6 @@
 #include "run_command.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QMetaObject>
 #include <exception>
-#include <system_error>
 #include <utility>
 
 #include "file_listing.h"
@@ -34,7 +30,7 @@ class RunCommand::Relay : public RunObserver {
       });
     }
   }
-  bool stopRequested() override { return command_.stop_.load(); }
+  bool stopRequested() override { return command_.stopRequested(); }
 
  private:
   RunCommand& command_;
@@ -42,7 +38,7 @@ class RunCommand::Relay : public RunObserver {
 
 RunCommand::RunCommand(ConversionOptions options, fs::path folder, std::vector<fs::path> names,
                        FileSystem& fileSystem, int jobs, QObject* parent)
-    : QObject(parent),
+    : BackgroundCommand(parent),
       options_(std::move(options)),
       folder_(std::move(folder)),
       names_(std::move(names)),
@@ -50,29 +46,7 @@ RunCommand::RunCommand(ConversionOptions options, fs::path folder, std::vector<f
       jobs_(jobs),
       policy_(EncodingPolicy::fromLocale()) {}
 
-RunCommand::~RunCommand() {
-  stop();
-  if (thread_.joinable()) thread_.join();
-}
-
-template <typename F>
-void RunCommand::post(F&& f) {
-  // Queued to this object: delivered on its thread in the order posted, dropped if it is gone.
-  QMetaObject::invokeMethod(this, std::forward<F>(f), Qt::QueuedConnection);
-}
-
-void RunCommand::start() {
-  if (thread_.joinable() || finished_) return;
-  try {
-    thread_ = std::thread([this] { work(); });
-  } catch (const std::system_error& e) {  // no thread to be had: the run ends before it began
-    error_ = QString::fromLocal8Bit(e.what());
-    finished_ = true;
-    emit finished();
-  }
-}
-
-void RunCommand::stop() { stop_ = true; }
+RunCommand::~RunCommand() { endWork(); }
 
 void RunCommand::work() {
   // The sizes only measure the progress, so they are read from the disk directly and the run's
@@ -89,24 +63,9 @@ void RunCommand::work() {
     error = QString::fromLocal8Bit(e.what());
   }
   post([this, result = std::move(result), error] {
-    if (thread_.joinable()) thread_.join();
     result_ = result;
-    error_ = error;
-    finished_ = true;
-    emit finished();
+    finish(error);
   });
-}
-
-void RunCommand::waitForFinished() {
-  if (finished_ || !thread_.joinable()) return;  // over, or never started
-  QEventLoop loop;
-  connect(this, &RunCommand::finished, &loop, &QEventLoop::quit);
-  loop.exec();
-  if (finished_) return;
-  // The loop was ended from outside: end the run here and deliver what it posted.
-  stop();
-  if (thread_.joinable()) thread_.join();
-  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 }  // namespace htmlbatch

@@ -5,14 +5,13 @@
 // file in progress then leaves nothing, the files done stay.
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
+#include "background_command.h"
 #include "batch_run.h"
 #include "conversion_options.h"
 #include "encoding_policy.h"
@@ -21,7 +20,7 @@
 
 namespace htmlbatch {
 
-class RunCommand : public QObject {
+class RunCommand : public BackgroundCommand {
   Q_OBJECT
 
  public:
@@ -33,25 +32,13 @@ class RunCommand : public QObject {
   // Stops a run still going and waits for its thread.
   ~RunCommand() override;
 
-  RunCommand(const RunCommand&) = delete;
-  RunCommand& operator=(const RunCommand&) = delete;
-
-  // Starts the run on its thread; once only.
-  void start();
-  // Asks the run to stop. It ends at the next look (before each file, and about every 256 KB
-  // read); finished() follows. Safe to call at any time, also before start() and after the end.
-  void stop();
-  // Runs a local event loop until finished() was emitted, so the window keeps painting and taking
-  // events meanwhile; returns at once when it was, or when the run was never started. Should the
-  // loop be ended from outside (the application quits), the run is stopped and waited for here.
-  void waitForFinished();
+  // start(), stop() and waitForFinished() as every background command has them: a stop ends the
+  // run at its next look (before each file, and about every 256 KB read); finished(), emitted once
+  // after every fileDone(), follows, and result() and error() then tell how the run ended.
 
   const std::vector<std::filesystem::path>& names() const { return names_; }
-  bool isFinished() const { return finished_; }
   // How the run ended; valid once finished.
   const RunResult& result() const { return result_; }
-  // The text of a fault that ended the run before its end (an exception on its thread), if any.
-  const QString& error() const { return error_; }
 
  signals:
   // The listed files' sizes added up, before the first file is converted.
@@ -62,16 +49,11 @@ class RunCommand : public QObject {
   void fileFinished();
   // The outcome of one name, in list order.
   void fileDone(const htmlbatch::FileReport& report);
-  // The run has ended; result() and error() tell how. Emitted once, after every fileDone().
-  void finished();
 
  private:
   class Relay;
 
-  void work();
-  // Runs f on the command's thread, after everything posted before it.
-  template <typename F>
-  void post(F&& f);
+  void work() override;
 
   const ConversionOptions options_;
   const std::filesystem::path folder_;
@@ -79,13 +61,9 @@ class RunCommand : public QObject {
   FileSystem& fileSystem_;
   int jobs_;  // files converted at once; 0: one per core
   const EncodingPolicy policy_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
   std::atomic<std::uint64_t> bytesDone_{0};
   std::atomic<bool> progressPosted_{false};
-  bool finished_ = false;
   RunResult result_;
-  QString error_;
 };
 
 }  // namespace htmlbatch
