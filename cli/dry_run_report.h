@@ -25,6 +25,8 @@ class DryRunReport : public PreviewObserver {
   DryRunReport(ConsoleReport& console, std::string outputFolderName, std::FILE* lines,
                std::FILE* diffs, DiffStyle style);
 
+  // The texts are needed only to write the diffs.
+  bool wantsTexts() const override { return diffs_ != nullptr; }
   void filePreviewed(const FilePreview& preview, const PreviewTexts* texts) override;
   void folderUnreadable(const std::filesystem::path& relative, const std::string& reason) override {
     console_.folderUnreadable(relative, reason);

@@ -141,22 +141,10 @@ class MyersComparison {
   long costLimit_ = 0;
 };
 
-}  // namespace
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t lf = text.find('\n', start);
-    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
-    lines.push_back(text.substr(start, end - start));
-    start = end;
-  }
-  return lines;
-}
-
-LineDiff diffLines(const std::vector<std::string_view>& oldLines,
-                   const std::vector<std::string_view>& newLines) {
+// The comparison of diffLines() for lines given as anything equal lines are equal in: their text,
+// or a key that stands for it.
+template <class Line>
+LineDiff diffSequences(const std::vector<Line>& oldLines, const std::vector<Line>& newLines) {
   LineDiff diff;
   diff.removed.assign(oldLines.size(), false);
   diff.added.assign(newLines.size(), false);
@@ -174,8 +162,8 @@ LineDiff diffLines(const std::vector<std::string_view>& oldLines,
   // Each distinct line gets a number; a line without an equal on the other side cannot be kept,
   // so it is marked at once and left out of the comparison (which keeps a joined output, or a
   // rewritten page, cheap to compare).
-  std::unordered_map<std::string_view, int> numbers;
-  auto numberOf = [&numbers](std::string_view line) {
+  std::unordered_map<Line, int> numbers;
+  auto numberOf = [&numbers](const Line& line) {
     return numbers.try_emplace(line, static_cast<int>(numbers.size())).first->second;
   };
   std::vector<int> oldNumbers, newNumbers;
@@ -216,6 +204,30 @@ LineDiff diffLines(const std::vector<std::string_view>& oldLines,
   markChanged(a, diff.removed);
   markChanged(b, diff.added);
   return diff;
+}
+
+}  // namespace
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t lf = text.find('\n', start);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
+LineDiff diffLines(const std::vector<std::string_view>& oldLines,
+                   const std::vector<std::string_view>& newLines) {
+  return diffSequences(oldLines, newLines);
+}
+
+LineDiff diffLineKeys(const std::vector<std::uint64_t>& oldKeys,
+                      const std::vector<std::uint64_t>& newKeys) {
+  return diffSequences(oldKeys, newKeys);
 }
 
 std::vector<ChangeBlock> changeBlocks(const LineDiff& diff) {

@@ -258,6 +258,7 @@ FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const F
   }
   reader.skip(bomLength);
   reader.setLineEnds(lineEnds);
+  fileSystem_.noteOutputEncoding(output, codec.name());
   OutputWriter writer(fileSystem_, output, codec, options_.trimAndJoin, writeBuffer_);
   writer.writeRaw(bom);
   pipeline_.reset();

@@ -88,6 +88,11 @@ class FileSystem {
   // an output, even when the process is killed, until nameOutput() gives it one.
   virtual int createOutput(const std::string& folder, FileHandle* output) = 0;
 
+  // Tells the encoding an output is written in, before its first line (the byte-order mark aside),
+  // which is also its source's. A file system that only keeps bytes ignores it; one that compares
+  // an output with its source line by line needs it to find where the lines of UTF-16 end.
+  virtual void noteOutputEncoding(const FileHandle& /*output*/, const std::string& /*encoding*/) {}
+
   // Appends to an output. Returns the number of bytes written (possibly fewer than size), or
   // minus an errno value.
   virtual long write(const FileHandle& output, const char* data, std::size_t size) = 0;

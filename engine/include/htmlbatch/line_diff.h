@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct LineDiff {
 
 LineDiff diffLines(const std::vector<std::string_view>& oldLines,
                    const std::vector<std::string_view>& newLines);
+
+// The same comparison for lines given by keys: equal lines have equal keys, and different lines
+// almost surely different ones (a hash of each line's bytes), so a long text is compared without
+// holding its lines.
+LineDiff diffLineKeys(const std::vector<std::uint64_t>& oldKeys,
+                      const std::vector<std::uint64_t>& newKeys);
 
 // A stretch of changed lines between kept ones: old lines [oldBegin, oldEnd) go, new lines
 // [newBegin, newEnd) come; one of the two may be empty.

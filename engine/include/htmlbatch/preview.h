@@ -1,10 +1,11 @@
 // Preview tells what a run would make of each listed file of a folder or a tree, writing nothing:
 // per file its encoding and why, its verdict (would change N lines, unchanged, skipped or would
-// fail with the reason) and the lines changed, told as soon as each file is done. The unified
-// diff of a file is made only when asked for: while its verdict is told (from the texts in hand),
-// or later for one file on its own (converted again in memory), with a bound on how many changes
-// of a huge page are written. So a front end can hold the verdicts of every file cheaply and show
-// one file's diff at a time.
+// fail with the reason) and the lines changed, told as soon as each file is done. Each page is
+// compared with its output line by line as both stream, so a page of any size costs bounded
+// memory. The unified diff of a file is made only when asked for: while its verdict is told
+// (from its texts, held whole for this), or later for one file on its own (converted again),
+// with a bound on how many changes of a huge page are written. So a front end can hold the
+// verdicts of every file cheaply and show one file's diff at a time.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,7 @@
 
 #include "batch_run.h"
 #include "conversion_options.h"
+#include "dry_run_file_system.h"
 #include "encoding_policy.h"
 #include "file_system.h"
 #include "folder_tree.h"
@@ -67,7 +69,9 @@ struct FileDiffLines {
     std::size_t oldNumber = 0, newNumber = 0;  // as DiffLine numbers them
     // The line as shown, without its end: valid UTF-8, a byte that does not decode as "\xNN".
     std::string text;
-    std::size_t bytesLeftOut = 0;  // of the shown text, cut after the bound on a line's length
+    // Of the shown text, cut after the bound on a line's length; for a line of many times the
+    // bound, what lies past the bytes read for it is counted in the page's own bytes.
+    std::size_t bytesLeftOut = 0;
   };
   std::vector<Line> lines;
   std::size_t changesShown = 0;    // change blocks told
@@ -77,8 +81,8 @@ struct FileDiffLines {
 
 // How much of a diff is kept for a window: so much and no more, however large the page.
 struct DiffBounds {
-  std::size_t changes = kAllChanges;  // change blocks
-  std::size_t lines = kAllChanges;    // lines, hunk starts included
+  std::size_t changes = kAllChanges;    // change blocks
+  std::size_t lines = kAllChanges;      // lines, hunk starts included
   std::size_t lineBytes = kAllChanges;  // bytes of each line's shown text
 };
 
@@ -119,8 +123,8 @@ class PreviewTexts {
 class PreviewObserver {
  public:
   virtual ~PreviewObserver() = default;
-  // Once for every listed name, in list order. texts, for a file that would change, holds what
-  // its diff is made from; it lives only during the call.
+  // Once for every listed name, in list order. texts, for a file that would change when
+  // wantsTexts() says so, holds what its diff is made from; it lives only during the call.
   virtual void filePreviewed(const FilePreview& preview, const PreviewTexts* texts) = 0;
   // As the same calls of TreeObserver and RunObserver.
   virtual void folderUnreadable(const std::filesystem::path& /*relative*/,
@@ -129,6 +133,10 @@ class PreviewObserver {
                                   const std::string& /*reason*/) {}
   virtual void progress(std::uint64_t /*bytes*/) {}
   virtual bool stopRequested() { return false; }
+  // True when filePreviewed() needs the texts of a changed file (to write its whole diff): each
+  // page is then held whole while it is compared. Otherwise a page is compared with its output
+  // line by line as both stream, and a page of any size costs bounded memory.
+  virtual bool wantsTexts() const { return false; }
 };
 
 class Preview {
@@ -152,8 +160,10 @@ class Preview {
 
   // The same first part of the diff (bounds.changes change blocks) as lines to draw: at most
   // bounds.lines of them, the rest counted, each line's shown text cut after bounds.lineBytes
-  // bytes (on a character's boundary). So a page of many megabytes, or a joined one, costs a
-  // window no more than it can show.
+  // bytes (on a character's boundary). The file is converted twice, both times compared as it
+  // streams: once to lay the lines out, once to read the texts of those shown. So a page of many
+  // megabytes, or a joined one, costs a window no more than it can show. For a page of more
+  // than 16,384 lines past its first change, the diff may be longer than the shortest one.
   FileDiffLines diffLines(const ConversionOptions& options, const std::filesystem::path& top,
                           const std::filesystem::path& name, const DiffBounds& bounds = {});
 
@@ -164,6 +174,9 @@ class Preview {
 
  private:
   TextCodec& codec(const std::string& encoding);
+  // Converts the file name (relative to top) alone over dryRun; its report.
+  FileReport convertAlone(const ConversionOptions& options, const std::filesystem::path& top,
+                          const std::filesystem::path& name, DryRunFileSystem& dryRun);
   // Converts one file again in memory and calls compare with its texts and the output folder's
   // name as file-system bytes; false (compare not called) when the file would not change or
   // cannot be converted now.
