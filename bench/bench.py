@@ -234,6 +234,19 @@ class Runner:
         system = float(re.search(r"System time \(seconds\): ([\d.]+)", text).group(1))
         return {"wall": wall, "cpu": user + system, "rss_kb": rss_kb}
 
+    def preview_peak_mb(self, cs, workload):
+        """Peak memory of a dry run (-n), which compares every page with its output: once."""
+        time_file = os.path.join(cs.dir, "time.txt")
+        cmd = ["/usr/bin/time", "-v", "-o", time_file, self.cli, "-n"] + \
+            cli_arguments(workload) + [cs.pages]
+        proc = subprocess.run(cmd, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if proc.returncode != 0:
+            raise RuntimeError("htmlbatch -n failed (exit %d): %s" % (
+                proc.returncode, proc.stderr.decode(errors="replace")[-2000:]))
+        with open(time_file) as f:
+            text = f.read()
+        return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", text).group(1)) / 1024.0
+
     def check_outputs(self, cs, workload_name):
         """After the last round: every tool wrote every page, and no source was written through."""
         names = cs.page_names()
@@ -282,6 +295,8 @@ class Runner:
         self.clear_outputs(cs)
         result = {"set": cs.name, "workload": workload_name, "notes": notes, "bytes": cs.bytes,
                   "files": cs.files}
+        if cs.name == "1gb":
+            result["preview_rss_mb"] = self.preview_peak_mb(cs, workload)
         for tool in TOOLS:
             walls = [x["wall"] for x in runs[tool]]
             result[tool] = {
@@ -429,6 +444,8 @@ def print_report(results, cg, args, sets, out):
         if ("1gb", w) in by:
             mb = by[("1gb", w)]["htmlbatch"]["rss_mb"]
             p("  1gb %-8s peak memory <= 20 MB            %6.1f MB %s" % (w, mb, verdict(mb <= 20)))
+            mb = by[("1gb", w)]["preview_rss_mb"]
+            p("  1gb %-8s -n peak memory <= 20 MB         %6.1f MB %s" % (w, mb, verdict(mb <= 20)))
             any_target = True
     for w in args.workloads:
         if ("20k", w) in by:
