@@ -37,6 +37,14 @@ bool NeedleSet::add(std::string_view needle, bool asciiCaseInsensitive) {
     }
   }
   if (needle.size() == 1) singles_ |= bit;
+  if (needle.size() < 3) {
+    for (std::uint32_t& third : thirdIs_) third |= bit;
+  } else {
+    for (unsigned char third :
+         variants(static_cast<unsigned char>(needle[2]), asciiCaseInsensitive)) {
+      thirdIs_[third] |= bit;
+    }
+  }
   Needle entry{std::string(needle), asciiCaseInsensitive};
   const std::size_t headLength = std::min<std::size_t>(needle.size(), 8);
   std::memcpy(&entry.head, needle.data(), headLength);
@@ -65,7 +73,8 @@ bool NeedleSet::matchesAt(const Needle& needle, const unsigned char* s, std::siz
 
 std::uint32_t NeedleSet::candidatesAt(const unsigned char* s, std::size_t room) const {
   const std::uint32_t longer = room >= 2 ? startingWithPair_[slotOf(s[0], s[1])] : 0;
-  return startingWith_[s[0]] & (singles_ | longer);
+  const std::uint32_t third = room >= 3 ? thirdIs_[s[2]] : ~std::uint32_t{0};
+  return startingWith_[s[0]] & (singles_ | longer) & third;
 }
 
 bool NeedleSet::occursIn(std::string_view hay) const {
@@ -81,6 +90,25 @@ bool NeedleSet::occursIn(std::string_view hay) const {
     }
   }
   return false;
+}
+
+std::uint32_t NeedleSet::findFirst(std::string_view hay, std::uint32_t wanted,
+                                   std::size_t* places) const {
+  const auto* s = reinterpret_cast<const unsigned char*>(hay.data());
+  const std::size_t n = hay.size();
+  std::uint32_t missing = wanted;
+  if (missing == 0) return 0;
+  prefixes_.visitAll(s, n, 0, [&](std::size_t i) {
+    for (std::uint32_t bits = candidatesAt(s + i, n - i) & missing; bits != 0; bits &= bits - 1) {
+      const auto k = static_cast<std::size_t>(__builtin_ctz(bits));
+      if (matchesAt(needles_[k], s + i, n - i)) {
+        places[k] = i;
+        missing &= ~bitOf(k);
+      }
+    }
+    return missing != 0;
+  });
+  return wanted & ~missing;
 }
 
 }  // namespace htmlbatch

@@ -1,7 +1,8 @@
-// NeedleSet answers one question fast: does any of a few byte strings occur in a line? It jumps
-// from one place where a needle's first two bytes stand to the next (PrefixScanner) and compares
-// only there. A needle may ask for ASCII letters to match regardless of case. The unchanged-line
-// filter uses it on undecoded lines.
+// NeedleSet answers two questions fast: does any of a few byte strings occur in a line, and where
+// does each of them first occur? It jumps from one place where a needle's first two bytes stand to
+// the next (PrefixScanner) and compares only there, so one pass over the line serves every needle.
+// A needle may ask for ASCII letters to match regardless of case. The unchanged-line filter uses it
+// on undecoded lines, the replacement edit to find all its search texts at once.
 #pragma once
 
 #include <array>
@@ -25,6 +26,16 @@ class NeedleSet {
   // True when some needle occurs in hay (or when the set is unusable).
   bool occursIn(std::string_view hay) const;
 
+  // Bit k: needle k, in the order added.
+  static std::uint32_t bitOf(std::size_t needle) { return std::uint32_t{1} << needle; }
+
+  // For every needle whose bit is in wanted, the place of its first occurrence in hay goes to
+  // places[k] (k in the order added). Returns the bits of the wanted needles that occur; the places
+  // of the others are left as they were. Not for an unusable set.
+  std::uint32_t findFirst(std::string_view hay, std::uint32_t wanted, std::size_t* places) const;
+
+  bool usable() const { return !unusable_; }
+
  private:
   static constexpr std::size_t kSlots = 4096;
 
@@ -46,9 +57,10 @@ class NeedleSet {
 
   std::vector<Needle> needles_;
   PrefixScanner prefixes_;
-  std::array<std::uint32_t, 256> startingWith_{};         // bit k: needle k may start with it
+  std::array<std::uint32_t, 256> startingWith_{};  // bit k: needle k may start with it
   std::array<std::uint32_t, kSlots> startingWithPair_{};  // the same for the first two bytes
-  std::uint32_t singles_ = 0;                             // needles of one byte
+  std::array<std::uint32_t, 256> thirdIs_{};  // bit k: needle k is shorter or has it third
+  std::uint32_t singles_ = 0;                 // needles of one byte
   bool unusable_ = false;
 };
 

@@ -39,6 +39,44 @@ class PrefixScanner {
     return true;
   }
 
+  // Calls visit(i) for every position i at or after from where a prefix starts, in order, until
+  // visit returns false. Each block of sixteen bytes is tested once, however many prefixes it
+  // holds.
+  template <typename Visit>
+  void visitAll(const unsigned char* s, std::size_t n, std::size_t from, Visit visit) const {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    if (count_ > 0) {
+      for (; i + 17 <= n; i += 16) {
+        for (int mask = matchMask(s + i); mask != 0; mask &= mask - 1) {
+          if (!visit(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return;
+        }
+      }
+      if (i >= n) return;
+      if (n >= 17) {
+        // The last block ends at the line's last byte: the places it shares with the block before
+        // are masked off; the last place has no second byte and is tested on its own.
+        const std::size_t last = n - 17;
+        for (int mask = matchMask(s + last) & (0xFFFF << (i - last)); mask != 0; mask &= mask - 1) {
+          if (!visit(last + static_cast<std::size_t>(__builtin_ctz(mask)))) return;
+        }
+        if (single_[s[n - 1]]) visit(n - 1);
+        return;
+      }
+      unsigned char tail[32] = {};
+      std::memcpy(tail, s + i, n - i);
+      for (int mask = matchMask(tail); mask != 0; mask &= mask - 1) {
+        const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (at >= n || !visit(at)) return;
+      }
+      return;
+    }
+#endif
+    for (i = next(s, n, i); i < n; i = next(s, n, i + 1)) {
+      if (!visit(i)) return;
+    }
+  }
+
   // The first position at or after from where a prefix starts, or n.
   std::size_t next(const unsigned char* s, std::size_t n, std::size_t from) const {
     std::size_t i = from;

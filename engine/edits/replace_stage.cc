@@ -1,5 +1,6 @@
 #include "replace_stage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace htmlbatch {
@@ -19,6 +20,26 @@ int commonness(unsigned char c) {
   return c >= 0x80 ? 1 : 0;
 }
 
+// The places d, relative to the start of a replacement made in a line, where search could stand
+// and overlap it (from search.size() - 1 bytes before it to its last byte; just before it for an
+// empty replacement) with every byte they share equal. In rising order.
+std::vector<int> placesWhereMade(std::string_view search, std::string_view made) {
+  std::vector<int> places;
+  const int n = static_cast<int>(search.size());
+  const int m = static_cast<int>(made.size());
+  for (int d = 1 - n; d < m; ++d) {
+    bool agrees = true;
+    for (int j = std::max(0, d); agrees && j < std::min(m, d + n); ++j) {
+      agrees = search[static_cast<std::size_t>(j - d)] == made[static_cast<std::size_t>(j)];
+    }
+    if (agrees) places.push_back(d);
+  }
+  return places;
+}
+
+// The longest line whose pairs are all found in one pass rather than searched for one by one.
+constexpr std::size_t kOnePassLongest = 256;
+
 }  // namespace
 
 ReplaceStage::ReplaceStage(const ConversionOptions& options) {
@@ -32,6 +53,13 @@ ReplaceStage::ReplaceStage(const ConversionOptions& options) {
       if (commonness(byte(k)) < commonness(byte(entry.rareAt))) entry.rareAt = k;
     }
     pairs_[count_++] = entry;
+    searches_.add(entry.search);
+  }
+  for (std::size_t i = 0; i < count_; ++i) {
+    for (std::size_t k = i + 1; k < count_; ++k) {
+      madeAt_[i][k] = placesWhereMade(pairs_[k].search, pairs_[i].replacement);
+      if (!madeAt_[i][k].empty()) canMake_[i] |= NeedleSet::bitOf(k);
+    }
   }
 }
 
@@ -63,19 +91,82 @@ std::size_t ReplaceStage::find(std::string_view line, const Pair& pair) {
   return std::string_view::npos;
 }
 
+std::uint32_t ReplaceStage::findAll(std::string_view line, std::uint32_t wanted,
+                                    std::size_t* first) const {
+  // One pass tests every pair's first bytes at every place of the line; pair by pair, memchr
+  // strides from one place of a pair's rare byte to the next. Over a short line the pass costs less
+  // than a search per pair; over a long one the strides do.
+  if (searches_.usable() && line.size() <= kOnePassLongest) {
+    return searches_.findFirst(line, wanted, first);
+  }
+  std::uint32_t present = 0;
+  for (std::uint32_t bits = wanted; bits != 0; bits &= bits - 1) {
+    const auto k = static_cast<std::size_t>(__builtin_ctz(bits));
+    first[k] = find(line, pairs_[k]);
+    if (first[k] != std::string_view::npos) present |= NeedleSet::bitOf(k);
+  }
+  return present;
+}
+
+void ReplaceStage::followChange(std::string_view line, std::size_t changed, std::size_t at,
+                                std::size_t* first, std::uint32_t* present) const {
+  const std::size_t oldEnd = at + pairs_[changed].search.size();  // where the change ended before
+  const std::size_t newEnd = at + pairs_[changed].replacement.size();
+  // A later pair that did not occur occurs now only when the change made an occurrence.
+  const std::uint32_t later = ~(NeedleSet::bitOf(changed + 1) - 1);
+  for (std::uint32_t bits = later & (*present | canMake_[changed]); bits != 0; bits &= bits - 1) {
+    const auto k = static_cast<std::size_t>(__builtin_ctz(bits));
+    const std::uint32_t bit = NeedleSet::bitOf(k);
+    const std::string_view search = pairs_[k].search;
+    const bool had = (*present & bit) != 0;
+    // An occurrence that ends before the change is untouched, and nothing before it matched.
+    if (had && first[k] + search.size() <= at) continue;
+    // Otherwise no occurrence ends at or before the change, so the first one either overlaps the
+    // changed text or lies among the old bytes after it.
+    std::size_t made = std::string_view::npos;
+    for (const int d : madeAt_[changed][k]) {
+      if (d < 0 && at < static_cast<std::size_t>(-d)) continue;
+      const std::size_t place = at + static_cast<std::size_t>(static_cast<std::ptrdiff_t>(d));
+      if (place + search.size() > line.size()) break;
+      if (std::memcmp(line.data() + place, search.data(), search.size()) == 0) {
+        made = place;
+        break;
+      }
+    }
+    if (made != std::string_view::npos) {
+      first[k] = made;
+      *present |= bit;
+    } else if (!had) {
+      // no occurrence before, and the change made none
+    } else if (first[k] >= oldEnd) {
+      first[k] = first[k] - oldEnd + newEnd;  // after the change: the same bytes, moved
+    } else {
+      // The change broke the first occurrence: the next lies among the old bytes after it.
+      const std::size_t hit = find(line.substr(newEnd), pairs_[k]);
+      if (hit == std::string_view::npos) {
+        *present &= ~bit;
+      } else {
+        first[k] = newEnd + hit;
+      }
+    }
+  }
+}
+
 void ReplaceStage::apply(std::string& line) {
   // Lines and search texts are UTF-8 (undecodable bytes held as units no typed text can match),
   // so an exact byte search finds whole characters only, and the first byte match is the first
   // character match: byte offsets serve as positions.
-  // Each pair looks for its own text by its rare byte: on the lines that reach this edit (the
-  // unchanged-line filter has let most others pass), that costs less than one pass that first asks
-  // whether any search text occurs.
-  for (std::size_t i = 0; i < count_; ++i) {
-    const Pair& pair = pairs_[i];
-    const std::size_t at = find(line, pair);
-    if (at == std::string_view::npos) continue;
+  // One pass over the line finds where every pair's search text first occurs; a replacement then
+  // moves, breaks or makes later pairs' occurrences only around the text it changed.
+  std::array<std::size_t, kReplacePairCount> first;
+  std::uint32_t present = findAll(line, NeedleSet::bitOf(count_) - 1, first.data());
+  while (present != 0) {
+    const auto k = static_cast<std::size_t>(__builtin_ctz(present));
+    present &= present - 1;
+    const Pair& pair = pairs_[k];
     // The untrimmed search text is what was found and what goes.
-    line.replace(at, pair.search.size(), pair.replacement);
+    line.replace(first[k], pair.search.size(), pair.replacement);
+    if (k + 1 < count_) followChange(line, k, first[k], first.data(), &present);
   }
 }
 

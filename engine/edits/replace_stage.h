@@ -5,13 +5,16 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion_options.h"
 #include "edit_triggers.h"
 #include "line_edit.h"
+#include "needle_set.h"
 
 namespace htmlbatch {
 
@@ -40,8 +43,22 @@ class ReplaceStage final : public LineEdit {
   // The first occurrence of the pair's search text in line: the jumps go from one place of its
   // rare byte to the next, not from one "<" to the next.
   static std::size_t find(std::string_view line, const Pair& pair);
+  // The first occurrence in line of every pair whose bit is in wanted, in first[k] for pair k;
+  // bit k of the result is set when pair k occurs.
+  std::uint32_t findAll(std::string_view line, std::uint32_t wanted, std::size_t* first) const;
+  // After pair `changed` replaced its search text at `at`, the first occurrence of each later pair
+  // in the changed line: only the text around the change is searched again.
+  void followChange(std::string_view line, std::size_t changed, std::size_t at, std::size_t* first,
+                    std::uint32_t* present) const;
   std::array<Pair, kReplacePairCount> pairs_{};
   std::size_t count_ = 0;
+  // madeAt_[i][k]: the places, relative to the start of pair i's replacement and in rising order,
+  // where pair k's search text agrees with that replacement wherever the two overlap (from the
+  // search text's length less one before it to its last byte). Only there can pair i's change
+  // make an occurrence of pair k's text that overlaps the changed text.
+  std::array<std::array<std::vector<int>, kReplacePairCount>, kReplacePairCount> madeAt_;
+  std::array<std::uint32_t, kReplacePairCount> canMake_{};  // bit k: madeAt_[i][k] is not empty
+  NeedleSet searches_;  // every pair's search text, needle k for pair k
 };
 
 // True when a search text is empty or holds nothing but spaces (code 32); such a pair never

@@ -45,5 +45,43 @@ TEST(NeedleSetTest, AnEmptySetFindsNothingAndAFullOneEverything) {
   EXPECT_TRUE(full.occursIn("nothing of the kind"));
 }
 
+// Where each needle first occurs, in one pass; the places of needles not asked for or not found are
+// left alone. Lines longer than a block put needles in the last block, which shares places with the
+// one before it, and a one-byte needle at the very last byte.
+TEST(NeedleSetTest, FindsTheFirstPlaceOfEveryWantedNeedle) {
+  NeedleSet set;
+  for (const char* needle : {"<div", "</div>", "</td>", "class=\"", "#", "ab"}) set.add(needle);
+  set.add("</body>", true);
+  constexpr std::size_t kUntouched = 999;
+  struct Case {
+    std::string hay;
+    std::uint32_t wanted;
+    std::vector<std::size_t> places;  // for each needle, kUntouched when not found or not wanted
+  };
+  const std::size_t U = kUntouched;
+  const std::string pad(20, '.');
+  const Case cases[] = {
+      {"", 0x7F, {U, U, U, U, U, U, U}},
+      {"<div class=\"a\"></div></div>", 0x7F, {0, 15, U, 5, U, U, U}},
+      {"</td></td><div", 0x7F, {10, U, 0, U, U, U, U}},
+      {"</td></td><div", 0x01, {10, U, U, U, U, U, U}},  // only the one asked for
+      {"</BODY></body>#", 0x7F, {U, U, U, U, 14, U, 0}},
+      {pad + "<di", 0x7F, {U, U, U, U, U, U, U}},
+      {pad + "<div", 0x7F, {20, U, U, U, U, U, U}},
+      {pad + "xab", 0x7F, {U, U, U, U, U, 21, U}},
+      {pad + "a#", 0x7F, {U, U, U, U, 21, U, U}},
+      {pad + pad + "ab" + pad + "#", 0x7F, {U, U, U, U, 62, 40, U}},
+      {"</d</ti</</di</td", 0x7F, {U, U, U, U, U, U, U}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::size_t> places(7, kUntouched);
+    const std::uint32_t found = set.findFirst(c.hay, c.wanted, places.data());
+    EXPECT_EQ(places, c.places) << c.hay;
+    for (std::size_t k = 0; k < 7; ++k) {
+      EXPECT_EQ((found & NeedleSet::bitOf(k)) != 0, c.places[k] != kUntouched) << c.hay << " " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace htmlbatch
