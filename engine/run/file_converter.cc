@@ -5,6 +5,7 @@
 #include "detection_sample.h"
 #include "encoding_choice.h"
 #include "encoding_detection.h"
+#include "filter_pacing.h"
 #include "line_reader.h"
 #include "output_writer.h"
 #include "path_text.h"
@@ -264,6 +265,7 @@ FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const F
   pipeline_.reset();
   const UnchangedLineFilter& filter = filterFor(codec);
   const bool filtering = filter.usable();
+  FilterPacing pacing;
 
   std::string_view bytes;
   LineReader::Status status;
@@ -274,7 +276,12 @@ FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const F
     }
     // Under LineEnds::kAuto the rule is settled once the first line is read.
     writer.keepLineEnds(reader.lfEndsLines());
-    if (filtering && filter.unchanged(bytes, pipeline_.state())) {
+    bool unchanged = false;
+    if (filtering && pacing.worthAsking()) {
+      unchanged = filter.unchanged(bytes, pipeline_.state());
+      pacing.answered(unchanged);
+    }
+    if (unchanged) {
       writer.writeEncoded(bytes, reader.lineEnd());  // no edit applies: the bytes go as they came
     } else {
       line_.clear();
