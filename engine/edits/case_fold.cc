@@ -37,6 +37,8 @@ char32_t decodeAt(std::string_view s, std::size_t& i, char32_t noChar) {
   return noChar;
 }
 
+char32_t lowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
 locale_t utf8Locale() {
   // Made once and kept for the life of the process; null when the system lacks it.
   static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
@@ -57,6 +59,10 @@ FoldedNeedle::FoldedNeedle(std::string_view needle) {
     const char32_t c = decodeAt(needle, i, kNeedleNoChar);
     folded_.push_back(c == kNeedleNoChar ? c : foldCase(c));
   }
+  // The characters beyond ASCII whose lower-case forms are ASCII: U+212A KELVIN SIGN (k) and U+0130
+  // LATIN CAPITAL LETTER I WITH DOT ABOVE (i).
+  asciiOnly_ = true;
+  for (const char32_t c : folded_) asciiOnly_ = asciiOnly_ && c < 0x80 && c != U'k' && c != U'i';
 }
 
 FoldMatch FoldedNeedle::findIn(std::string_view line) const {
@@ -72,6 +78,16 @@ FoldMatch FoldedNeedle::findIn(std::string_view line) const {
           std::memchr(line.data() + start, static_cast<int>(first), line.size() - start);
       if (hit == nullptr) return {};
       start = static_cast<std::size_t>(static_cast<const char*>(hit) - line.data());
+    }
+    if (asciiOnly_) {
+      // An ASCII byte of the line is always a whole character, and no other unit holds one.
+      const std::size_t n = folded_.size();
+      if (line.size() - start < n) return {};
+      std::size_t k = 0;
+      while (k < n && lowerAscii(static_cast<unsigned char>(line[start + k])) == folded_[k]) ++k;
+      if (k == n) return {true, start, start + n};
+      ++start;
+      continue;
     }
     std::size_t i = start;
     char32_t c = decodeAt(line, i, kLineNoChar);

@@ -2,7 +2,8 @@
 // on its own by a simple one-to-one mapping, so a match covers as many characters of the line as
 // the needle has, and the line itself is never changed. A character's lower-case form may be
 // shorter or longer in UTF-8 (U+212A KELVIN SIGN becomes "k"), so the search walks the line
-// character by character instead of lower-casing a copy and mapping offsets back.
+// character by character instead of lower-casing a copy and mapping offsets back. A needle that
+// only ASCII characters can match is compared byte by byte, without decoding the line.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,10 @@ class FoldedNeedle {
 
  private:
   std::u32string folded_;
+  // Set when only ASCII characters can match the needle: it is ASCII, and holds no letter that a
+  // character beyond ASCII folds to (k, i). Then comparing bytes, ASCII letters in either case,
+  // is exact.
+  bool asciiOnly_ = false;
 };
 
 }  // namespace htmlbatch

@@ -67,6 +67,8 @@ TEST(InsertStageTest, InsertsAtTheFirstAnchor) {
        std::string("a") + kKelvin + "k", std::string("a") + kKelvin + "k|"},
       {"undecodable bytes never match", "\u00C4", "|", Side::kBefore, false,
        raw(0xC3) + raw(0xA4) + "\u00E4", raw(0xC3) + raw(0xA4) + "|\u00E4"},
+      {"ASCII anchor among characters beyond ASCII and undecodable bytes", "</BODY>", "|",
+       Side::kBefore, false, raw(0xA4) + "臺</BOD臺</Body>", raw(0xA4) + "臺</BOD臺|</Body>"},
       {"undecodable bytes stay whole, case-sensitive", "x", "|", Side::kAfter, true,
        raw(0xA4) + "x" + raw(0x78), raw(0xA4) + "x|" + raw(0x78)},
   };
