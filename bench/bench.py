@@ -91,16 +91,19 @@ SETS_FULL = {
     "256mb": dict(total=256 * MiB, min_size=64 << 10, max_size=4 * MiB),
     "1gb": dict(count=1, size=1024 * MiB, big5_share=0.0),
     "20k": dict(count=20000, size=4096),
+    "64x4mb": dict(count=64, size=4 * MiB),
 }
 SETS_QUICK = {
     "256mb": dict(total=16 * MiB, min_size=64 << 10, max_size=1 * MiB),
     "1gb": dict(count=1, size=32 * MiB, big5_share=0.0),
     "20k": dict(count=1000, size=4096),
+    "64x4mb": dict(count=64, size=1 * MiB),
 }
 SET_TITLES = {
     "256mb": "pages of 64 KB to 4 MB",
     "1gb": "one big page",
     "20k": "small pages of 4 KB",
+    "64x4mb": "64 big pages of one size",
 }
 CALLGRIND_SET = dict(total=2 * MiB, min_size=64 << 10, max_size=512 << 10)
 
@@ -451,8 +454,15 @@ def print_report(results, cg, args, sets, out):
         if ("20k", w) in by:
             r = by[("20k", w)]
             ratio = r["htmlbatch"]["median"] / r["cp"]["median"]
-            p("  20k %-8s htmlbatch <= 1.5x cp -r         %6.2fx   %s" % (w, ratio,
-                                                                         verdict(ratio <= 1.5)))
+            p("  20k %-8s htmlbatch <= 1.3x cp -r         %6.2fx   %s" % (w, ratio,
+                                                                         verdict(ratio <= 1.3)))
+            any_target = True
+    for w in args.workloads:
+        if ("64x4mb", w) in by:
+            r = by[("64x4mb", w)]
+            ratio = r["htmlbatch-j1"]["median"] / r["htmlbatch"]["median"]
+            p("  64x4mb %-6s %d jobs >= 1.7x faster than 1    %6.2fx   %s" % (
+                w, args.jobs, ratio, verdict(ratio >= 1.7)))
             any_target = True
     if not any_target:
         p("  (none measured in this run)")
@@ -472,8 +482,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cli", required=True, help="the htmlbatch-cli to measure")
     parser.add_argument("--quick", action="store_true", help="small corpus, 3 rounds")
-    parser.add_argument("--only", default="256mb,1gb,20k",
-                        help="comma-separated sets: 256mb, 1gb, 20k (default all)")
+    parser.add_argument("--only", default="256mb,1gb,20k,64x4mb",
+                        help="comma-separated sets: 256mb, 1gb, 20k, 64x4mb (default all)")
     parser.add_argument("--workloads", default="all,dense,replace,insert",
                         help="comma-separated workloads: all, dense, replace, insert "
                              "(default all four)")
@@ -490,6 +500,7 @@ def main():
     args.started = datetime.datetime.now().strftime("%H:%M")
     args.load_start = os.getloadavg()[0]
     args.commit = git_state()
+    args.jobs = len(os.sched_getaffinity(0))  # htmlbatch's default: one job per core it may use
     args.workloads = [w for w in args.workloads.split(",") if w]
     wanted = [s for s in args.only.split(",") if s]
     sizes = SETS_QUICK if args.quick else SETS_FULL

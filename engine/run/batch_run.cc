@@ -52,9 +52,12 @@ RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem:
 }
 
 SourceIdentities BatchRun::identify(const std::filesystem::path& folder,
-                                    const std::vector<std::filesystem::path>& names) const {
-  std::uint64_t bytes = 0;
-  return *FileConverter::findSources(fileSystem_, folder.native(), names, &bytes);
+                                    const std::vector<std::filesystem::path>& names,
+                                    std::uint64_t* bytes) const {
+  std::uint64_t sum = 0;
+  SourceIdentities found = *FileConverter::findSources(fileSystem_, folder.native(), names, &sum);
+  if (bytes) *bytes = sum;
+  return found;
 }
 
 RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,
@@ -74,12 +77,12 @@ RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem:
     return result;
   }
 
-  // The sources to protect are found once and shared by every converter. A worker thread costs
-  // more than converting a few small pages, so a run takes one job per kBytesPerJob it reads.
-  std::uint64_t bytes = 0;
-  std::shared_ptr<const SourceIdentities> sources =
-      FileConverter::findSources(fileSystem_, folder, fileNames, &bytes);
-  if (placement.sources) sources = placement.sources;  // every source of a wider run
+  // The sources to protect are found once and shared by every converter: every source of a wider
+  // run when it gives them, with this folder's bytes. A worker thread costs more than converting
+  // a few small pages, so a run takes one job per kBytesPerJob it reads.
+  std::uint64_t bytes = placement.sourceBytes;
+  std::shared_ptr<const SourceIdentities> sources = placement.sources;
+  if (!sources) sources = FileConverter::findSources(fileSystem_, folder, fileNames, &bytes);
   const std::uint64_t worthwhile = 1 + bytes / kBytesPerJob;
   const int jobs = static_cast<int>(std::min<std::uint64_t>(jobs_, worthwhile));
   WorkerPool pool(jobs, [&](RunObserver* relay) {

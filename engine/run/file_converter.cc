@@ -1,6 +1,8 @@
 #include "file_converter.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "detection_sample.h"
 #include "encoding_choice.h"
@@ -170,14 +172,25 @@ FileConverter::Step FileConverter::writeConversion(const FileHandle& source,
   };
   if (const int err = fileSystem_.createOutput(outputFolder_, output)) return writeFailure(err);
 
-  char head[kDeclarationScanLength];
+  // Each pass reads the page from its first byte; the first one from the bytes its head was read
+  // with.
+  std::optional<LineReader> reader;
+  auto startReading = [&] {
+    if (readBuffer_.size() > kKeptBufferSize) std::string().swap(readBuffer_);
+    reader.emplace(fileSystem_, source, 1, false, readBuffer_);
+    reader->expectSize(identity.size);
+  };
+  startReading();
   // The head is read whole even when the file system hands it over in pieces: a byte-order
   // mark or a declaration cut short would choose the wrong encoding.
-  const long headLength = readFully(fileSystem_, source, head, sizeof head, 0);
-  if (headLength < 0) {
-    const int err = static_cast<int>(-headLength);
+  const long buffered = reader->readHead(kDeclarationScanLength);
+  if (buffered < 0) {
+    const int err = static_cast<int>(-buffered);
     return Failure{FileOutcome::kReadFailed, err, systemErrorText(err)};
   }
+  char head[kDeclarationScanLength];
+  const std::size_t headLength = std::min<std::size_t>(buffered, sizeof head);
+  std::memcpy(head, reader->data(), headLength);
   if (observer_ && observer_->stopRequested()) {
     return Failure{FileOutcome::kStopped, 0, "the run was stopped"};
   }
@@ -196,9 +209,10 @@ FileConverter::Step FileConverter::writeConversion(const FileHandle& source,
   Step step;
   // At most three passes: each reason to start again can arise once.
   for (;;) {
-    step = convertOnce(source, *output, *current, bomLength, std::string_view(head, bomLength),
-                       lineEnds, report, &again);
+    step = convertOnce(*output, *current, bomLength, std::string_view(head, bomLength),
+                       lineEnds, report, *reader, &again);
     if (step || again == Again::kNo) break;
+    startReading();
     fileSystem_.discardOutput(output);
     if (const int err = fileSystem_.createOutput(outputFolder_, output)) return writeFailure(err);
     if (again == Again::kHoldsCr) {
@@ -239,23 +253,28 @@ void FileConverter::detectEncodingOf(const FileHandle& source, TextCodec& cp950,
   }
 }
 
-FileConverter::Step FileConverter::convertOnce(const FileHandle& source, const FileHandle& output,
+FileConverter::Step FileConverter::convertOnce(const FileHandle& output,
                                                TextCodec& codec, std::size_t bomLength,
                                                std::string_view bom, LineEnds lineEnds,
-                                               FileReport& report, Again* again) {
-  if (readBuffer_.size() > kKeptBufferSize) std::string().swap(readBuffer_);
+                                               FileReport& report, LineReader& reader,
+                                               Again* again) {
   if (line_.capacity() > kKeptBufferSize) std::string().swap(line_);
   if (writeBuffer_.capacity() > kKeptBufferSize) std::string().swap(writeBuffer_);
-  LineReader reader(fileSystem_, source, codec.unitSize(), codec.name() == "UTF-16BE", readBuffer_);
+  reader.setUnits(codec.unitSize(), codec.name() == "UTF-16BE");
   if (observer_) {
     // Progress and the stop are looked at once per read, not per line.
-    reader.setReadHook([this](std::uint64_t bytesRead) {
+    auto heard = [this](std::uint64_t bytesRead) {
       if (bytesRead > reported_) {
         observer_->progress(bytesRead - reported_);
         reported_ = bytesRead;
       }
       return !observer_->stopRequested();
-    });
+    };
+    // The bytes read with the head are heard as a read of their own.
+    if (reader.bytesRead() > reported_ && !heard(reader.bytesRead())) {
+      return Failure{FileOutcome::kStopped, 0, "the run was stopped"};
+    }
+    reader.setReadHook(heard);
   }
   reader.skip(bomLength);
   reader.setLineEnds(lineEnds);

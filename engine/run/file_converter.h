@@ -17,6 +17,7 @@
 #include "encoding_policy.h"
 #include "file_system.h"
 #include "line_pipeline.h"
+#include "line_reader.h"
 #include "run_observer.h"
 #include "text_codec.h"
 #include "unchanged_line_filter.h"
@@ -66,9 +67,10 @@ class FileConverter {
   // Why a conversion must start again from the first byte: the page was read as UTF-8 and is
   // not, or lines were ended at LF before a CR showed that the page holds one.
   enum class Again { kNo, kNotUtf8, kHoldsCr };
-  Step convertOnce(const FileHandle& source, const FileHandle& output, TextCodec& codec,
+  // reader reads the page from its first byte; it may hold bytes read already (the head).
+  Step convertOnce(const FileHandle& output, TextCodec& codec,
                    std::size_t bomLength, std::string_view bom, LineEnds lineEnds,
-                   FileReport& report, Again* again);
+                   FileReport& report, LineReader& reader, Again* again);
   // For a page that names no encoding and is not valid UTF-8: the detector's pick, when one is
   // taken, replaces *current (cp950, the default) and the report says what the detector said.
   void detectEncodingOf(const FileHandle& source, TextCodec& cp950, FileReport& report,

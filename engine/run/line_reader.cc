@@ -44,8 +44,8 @@ bool LineReader::fill() {
   }
   markedWords_ = std::min(markedWords_, end_ / 64);  // a word made short of 64 bytes is made again
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  const long got =
-      fileSystem_.read(source_, buffer_.data() + end_, buffer_.size() - end_, bytesRead_);
+  const std::size_t asked = buffer_.size() - end_;
+  const long got = fileSystem_.read(source_, buffer_.data() + end_, asked, bytesRead_);
   if (got < 0) {
     errno_ = static_cast<int>(-got);
     return false;
@@ -56,11 +56,21 @@ bool LineReader::fill() {
   }
   end_ += static_cast<std::size_t>(got);
   bytesRead_ += static_cast<std::uint64_t>(got);
+  // Short at the expected size: the end, with no read more to say so.
+  if (static_cast<std::size_t>(got) < asked && expectedSize_ > 0 && bytesRead_ == expectedSize_) {
+    eof_ = true;
+  }
   if (hook_ && !hook_(bytesRead_)) {
     stopped_ = true;
     return false;
   }
   return true;
+}
+
+long LineReader::readHead(std::size_t n) {
+  while (end_ < n && fill()) {
+  }
+  return errno_ != 0 ? -static_cast<long>(errno_) : static_cast<long>(end_);
 }
 
 void LineReader::setLineEnds(LineEnds rule) {

@@ -42,6 +42,23 @@ class LineReader {
 
   void setReadHook(ReadHook hook) { hook_ = std::move(hook); }
 
+  // The size the file had when it was opened. A read that comes short at that size has reached the
+  // end, so a small page is read in one read, without a second one to find its end; a page that
+  // changed since is for the caller to find when it looks at the file again.
+  void expectSize(std::uint64_t size) { expectedSize_ = size; }
+
+  // Reads until at least n bytes are buffered or the file ends, before the first next(), which
+  // then starts from them (the page's head, which decides its encoding, costs no read of its own).
+  // The buffered bytes are at data(). Returns how many are buffered, or minus an errno value.
+  long readHead(std::size_t n);
+  const char* data() const { return buffer_.data(); }
+
+  // The unit size and byte order, when the caller knew them only after readHead().
+  void setUnits(int unitSize, bool bigEndian) {
+    unit_ = unitSize;
+    bigEndian_ = bigEndian;
+  }
+
   static constexpr std::size_t kBufferSize = 256 * 1024;
 
   // Skips the first n bytes (a byte-order mark) before the first line.
@@ -96,6 +113,7 @@ class LineReader {
   std::vector<std::uint64_t> ends_;
   std::size_t markedWords_ = 0;
   std::size_t skip_ = 0;
+  std::uint64_t expectedSize_ = 0;  // 0: not known
   bool eof_ = false;
   bool stopped_ = false;
   bool lfEndsLines_ = false;

@@ -90,10 +90,12 @@ std::string treeOutputFolder(const std::filesystem::path& top, const TreeFolder&
 
 TreeRunResult TreeRun::run(const ConversionOptions& options, const std::filesystem::path& top,
                            const std::vector<TreeFolder>& tree, TreeObserver& observer) {
-  // Every source of the tree is known before the first output is named.
+  // Every source of the tree is known before the first output is named; each is looked at once,
+  // which also gives each folder's bytes.
   auto sources = std::make_shared<SourceIdentities>();
-  for (const TreeFolder& folder : tree) {
-    sources->merge(batch_.identify(treeFolderPath(top, folder), folder.names));
+  std::vector<std::uint64_t> folderBytes(tree.size(), 0);
+  for (std::size_t f = 0; f < tree.size(); ++f) {
+    sources->merge(batch_.identify(treeFolderPath(top, tree[f]), tree[f].names, &folderBytes[f]));
   }
   RunPlacement placement;
   placement.sources = sources;
@@ -101,7 +103,8 @@ TreeRunResult TreeRun::run(const ConversionOptions& options, const std::filesyst
   placement.makeParents = isAbsolute(outputFolder);
 
   TreeRunResult result;
-  for (const TreeFolder& folder : tree) {
+  for (std::size_t f = 0; f < tree.size(); ++f) {
+    const TreeFolder& folder = tree[f];
     if (observer.stopRequested()) {
       result.stopped = true;
       return result;
@@ -114,6 +117,7 @@ TreeRunResult TreeRun::run(const ConversionOptions& options, const std::filesyst
     // A folder below the top one without a matching file gets no output folder.
     if (!folder.relative.empty() && folder.names.empty()) continue;
     placement.outputFolder = treeOutputFolder(top, folder, outputFolder);
+    placement.sourceBytes = folderBytes[f];
     FolderObserver named(observer, folder.relative);
     const RunResult run =
         batch_.run(options, treeFolderPath(top, folder), folder.names, &named, placement);

@@ -21,39 +21,28 @@ namespace {
 
 using Names = std::vector<std::filesystem::path>;
 
-// What the workers and the calling thread share during a run.
+// What the workers and the calling thread share during a run. Workers wake the calling thread
+// only when the last of them ends; in between it looks at what they published once per tick, so a
+// run of many small pages costs no wake-up per read or per page.
 struct SharedState {
   std::atomic<std::uint64_t> bytesRead{0};
   std::atomic<bool> stop{false};
   std::atomic<std::size_t> next{0};  // the next name a worker takes
   std::mutex mutex;                  // guards what follows
-  std::condition_variable changed;   // something below changed
+  std::condition_variable ended;     // running reached 0
   std::vector<std::optional<FileReport>> slots;
   std::vector<std::size_t> finished;  // names finished since the calling thread last looked
-  bool news = false;                  // a read or a finished name since it last looked
   int running = 0;                    // workers that have not ended yet
 
-  // Wakes the calling thread; the flag is set under the lock, so no wake-up is lost.
-  void tell() {
-    {
-      std::lock_guard lock(mutex);
-      news = true;
-    }
-    changed.notify_one();
-  }
   void publish(std::size_t index, FileReport report) {
-    {
-      std::lock_guard lock(mutex);
-      slots[index] = std::move(report);
-      finished.push_back(index);
-      news = true;
-    }
-    changed.notify_one();
+    std::lock_guard lock(mutex);
+    slots[index] = std::move(report);
+    finished.push_back(index);
   }
 };
 
 // A converter reports here. On a worker thread it never calls the run's observer: it counts the
-// bytes, wakes the calling thread, and answers the stop from the flag the calling thread sets.
+// bytes and answers the stop from the flag the calling thread sets.
 // On the calling thread (one job) it hands everything to the observer at once.
 class Relay : public RunObserver {
  public:
@@ -70,7 +59,6 @@ class Relay : public RunObserver {
       return;
     }
     shared_.bytesRead.fetch_add(bytes, std::memory_order_relaxed);
-    shared_.tell();
   }
   bool stopRequested() override {
     if (shared_.stop.load(std::memory_order_relaxed)) return true;
@@ -233,12 +221,12 @@ bool WorkerPool::run(const Names& names, RunObserver* observer) {
   for (std::size_t w = 0; w < workerCount; ++w) {
     auto work = [&shared, &relay, &names, converter = converters[w].get()] {
       convertNames(*converter, relay, shared, names, [] {});
+      bool last;
       {
         std::lock_guard lock(shared.mutex);
-        --shared.running;
-        shared.news = true;
+        last = --shared.running == 0;
       }
-      shared.changed.notify_one();
+      if (last) shared.ended.notify_one();
     };
     try {
       workers.threads.emplace_back(work);
@@ -252,14 +240,12 @@ bool WorkerPool::run(const Names& names, RunObserver* observer) {
   // Not even one worker could start: convert on the calling thread, as with one job.
   if (workers.threads.empty()) return convertHere(*converters.front(), relay);
 
-  // The calling thread: progress, finished names, the reports in list order and the stop, each
-  // time a worker reads or finishes a name. A stop asked of the observer without any read going
-  // on is still seen within the backstop interval.
-  constexpr auto kBackstop = std::chrono::milliseconds(100);
+  // The calling thread: progress, finished names, the reports in list order and the stop, once
+  // per tick and when the last worker ends. A stop asked of the observer is seen within a tick.
+  constexpr auto kTick = std::chrono::milliseconds(10);
   std::unique_lock lock(shared.mutex);
   while (true) {
-    shared.changed.wait_for(lock, kBackstop, [&] { return shared.news || shared.running == 0; });
-    shared.news = false;
+    shared.ended.wait_for(lock, kTick, [&] { return shared.running == 0; });
     const bool allEnded = shared.running == 0;
     reporter.report(lock, true);
     // Every worker has ended and every report was taken: the started names are all reported.

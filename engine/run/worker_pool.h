@@ -1,9 +1,10 @@
 // WorkerPool is the one loop that converts the names of a run, whatever the number of jobs. With
 // one job (or one name) it converts on the calling thread; with more, each worker thread has its
 // own FileConverter and takes the next name of the list. Every call to the run's observer stays
-// on the calling thread: workers publish the bytes they read and each name's report, and wake the
-// calling thread, which reports progress, each finished name as it finishes and every name in
-// list order, asks the observer whether to stop and hands a stop on to the workers. What the
+// on the calling thread: workers publish the bytes they read and each name's report, and the
+// calling thread looks at them every few milliseconds (and when the last worker ends): it reports
+// progress, the names finished since it last looked and every name in list order, asks the
+// observer whether to stop and hands a stop on to the workers. What the
 // observer hears in list order does not depend on how the workers' timing falls.
 #pragma once
 

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "batch_run.h"
 #include "folder_tree.h"
+#include "posix_file_system.h"
 #include "temp_folder.h"
 
 namespace htmlbatch {
@@ -124,6 +128,48 @@ TEST_F(TreeRunTest, AnAbsoluteOutputFolderMirrorsTheTreeWithItsParentsMade) {
   EXPECT_EQ(readFile(out / "sub/a.html"), "<p>dog sub/a.html\r\n");
   EXPECT_EQ(readFile(out / "sub/deeper/b.html"), "<p>dog sub/deeper/b.html\r\n");
   EXPECT_FALSE(fs::exists(top / "1"));
+}
+
+// Counts how often each path is identified, and whether any source was opened on a thread other
+// than the one that started the run (a run of more than one job).
+class WatchedDisk : public PosixFileSystem {
+ public:
+  int identifyPath(const std::string& path, FileIdentity* identity) override {
+    std::lock_guard lock(mutex_);
+    ++identified[path];
+    return PosixFileSystem::identifyPath(path, identity);
+  }
+  int openSource(const std::string& path, FileHandle* source) override {
+    if (std::this_thread::get_id() != caller_) openedElsewhere = true;
+    return PosixFileSystem::openSource(path, source);
+  }
+  std::map<std::string, int> identified;
+  std::atomic<bool> openedElsewhere{false};
+
+ private:
+  std::mutex mutex_;
+  const std::thread::id caller_ = std::this_thread::get_id();
+};
+
+// Each source is looked at once, before the first output, and what that look found (the bytes of a
+// folder) still gives a folder of big pages its jobs.
+TEST_F(TreeRunTest, EachSourceIsIdentifiedOnceAndBigPagesStillGetTheirJobs) {
+  const std::string big = "<p>cat " + std::string(100 * 1024, 'x') + "\r\n";
+  for (const char* page : {"sub/big1.html", "sub/big2.html"}) writeFile(top / page, big);
+  ConversionOptions options;
+  options.replaceEnabled = true;
+  options.replacePairs[0] = {"cat", "dog"};
+  const auto tree = listFolderTree(top, "*.html", "1", true);
+  WatchedDisk disk;
+  BatchRun batch(EncodingPolicy{}, disk, 2);
+  TreeRecorder recorder;
+  TreeRun(batch).run(options, top, tree, recorder);
+  ASSERT_EQ(recorder.outcomes.size(), 5u);
+  for (const auto& [name, report] : recorder.outcomes) {
+    EXPECT_EQ(report.outcome, FileOutcome::kConverted) << name;
+    EXPECT_EQ(disk.identified[(top / name).native()], 1) << name;
+  }
+  EXPECT_TRUE(disk.openedElsewhere) << "the folder of 200 KB ran with one job";
 }
 
 TEST_F(TreeRunTest, OutputFoldersAFrontEndMustRefuse) {

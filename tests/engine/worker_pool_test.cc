@@ -51,9 +51,10 @@ class NamedFaults : public MemoryFileSystem {
             std::uint64_t offset) override {
     {
       std::lock_guard lock(mutex_);
-      if (unreadable_[source.fd] && offset > 0) return -EIO;
+      // Every read of them fails, the first too: a small page is read in one read.
+      if (unreadable_[source.fd]) return -EIO;
       const auto throwing = throwing_.find(source.fd);
-      if (throwing != throwing_.end() && offset > 0) {
+      if (throwing != throwing_.end()) {
         if (throwing->second == 1) throw std::bad_alloc();
         throw std::runtime_error("the disk went away");
       }

@@ -5,6 +5,7 @@
 // when whole), also when the run is stopped or the process is killed.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -41,6 +42,9 @@ struct RunPlacement {
   // Every source of the whole run, gathered before its first output is named; no output is
   // written over any of them. Null: the listed names of this folder.
   std::shared_ptr<const SourceIdentities> sources;
+  // With sources: the sizes of this folder's listed regular files added up, found with them, so
+  // the run need not look at each source again to choose its number of jobs.
+  std::uint64_t sourceBytes = 0;
 };
 
 class BatchRun {
@@ -69,9 +73,11 @@ class BatchRun {
                 const RunPlacement& placement);
 
   // The identities of names (plain names in folder) that stand on the file system; a name that
-  // cannot be identified adds nothing.
+  // cannot be identified adds nothing. *bytes, when given, is the sizes of the regular files among
+  // them added up.
   SourceIdentities identify(const std::filesystem::path& folder,
-                            const std::vector<std::filesystem::path>& names) const;
+                            const std::vector<std::filesystem::path>& names,
+                            std::uint64_t* bytes = nullptr) const;
 
   const EncodingPolicy& policy() const { return policy_; }
 
