@@ -25,9 +25,14 @@ trap 'rm -rf "$folder"' EXIT
 printf '<HTML><BODY>\r\n<!-- a -->\r\n</BODY></HTML>\r\n' > "$folder/index.htm"
 mkdir "$folder/images"
 # A page large enough that its run shows the progress dialog for a while: 600 MB of lines, each
-# with a comment to remove. (yes ends on a broken pipe once head has enough.)
-{ yes $'<p>a line of a large page <!-- with a comment --> in it</p>\r' || true; } |
-  head -c 600000000 > "$folder/page.html"
+# with a comment to remove, in UTF-16LE with its byte-order mark, which converts several times
+# slower than UTF-8 does, so the run still lasts seconds when the edits get faster. (yes ends on
+# a broken pipe once head has enough.)
+{
+  printf '\xff\xfe'
+  { yes $'<p>a line of a large page <!-- with a comment --> in it</p>\r' || true; } |
+    head -c 300000000 | iconv -f UTF-8 -t UTF-16LE
+} > "$folder/page.html"
 
 # Inside the X server and the session bus: the accessibility bus, then the window, then the walk.
 cat > "$folder/inside.sh" <<'INSIDE'
