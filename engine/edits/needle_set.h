@@ -57,7 +57,7 @@ class NeedleSet {
 
   std::vector<Needle> needles_;
   PrefixScanner prefixes_;
-  std::array<std::uint32_t, 256> startingWith_{};  // bit k: needle k may start with it
+  std::array<std::uint32_t, 256> startingWith_{};         // bit k: needle k may start with it
   std::array<std::uint32_t, kSlots> startingWithPair_{};  // the same for the first two bytes
   std::array<std::uint32_t, 256> thirdIs_{};  // bit k: needle k is shorter or has it third
   std::uint32_t singles_ = 0;                 // needles of one byte
