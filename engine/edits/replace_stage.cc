@@ -37,9 +37,6 @@ std::vector<int> placesWhereMade(std::string_view search, std::string_view made)
   return places;
 }
 
-// The longest line whose pairs are all found in one pass rather than searched for one by one.
-constexpr std::size_t kOnePassLongest = 256;
-
 }  // namespace
 
 ReplaceStage::ReplaceStage(const ConversionOptions& options) {
@@ -94,9 +91,8 @@ std::size_t ReplaceStage::find(std::string_view line, const Pair& pair) {
 std::uint32_t ReplaceStage::findAll(std::string_view line, std::uint32_t wanted,
                                     std::size_t* first) const {
   // One pass tests every pair's first bytes at every place of the line; pair by pair, memchr
-  // strides from one place of a pair's rare byte to the next. Over a short line the pass costs less
-  // than a search per pair; over a long one the strides do.
-  if (searches_.usable() && line.size() <= kOnePassLongest) {
+  // strides from one place of a pair's rare byte to the next.
+  if (searches_.usable() && line.size() <= kScanPaysUpTo) {
     return searches_.findFirst(line, wanted, first);
   }
   std::uint32_t present = 0;
