@@ -25,9 +25,12 @@ trap 'rm -rf "$folder"' EXIT
 printf '<HTML><BODY>\r\n<!-- a -->\r\n</BODY></HTML>\r\n' > "$folder/index.htm"
 mkdir "$folder/images"
 # A page large enough that its run shows the progress dialog for a while: 600 MB of lines, each
-# with a comment to remove. (yes ends on a broken pipe once head has enough.)
+# with a comment to remove. (yes ends on a broken pipe once head has enough.) Four more names for
+# it, hard links that cost no room and no time to make, so that the run lasts a while also where
+# a page of this size converts in well under a second.
 { yes $'<p>a line of a large page <!-- with a comment --> in it</p>\r' || true; } |
   head -c 600000000 > "$folder/page.html"
+for copy in 2 3 4 5; do ln "$folder/page.html" "$folder/page$copy.html"; done
 
 # Inside the X server and the session bus: the accessibility bus, then the window, then the walk.
 cat > "$folder/inside.sh" <<'INSIDE'
