@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <array>
 #include <cstring>
 
 #include "internal_text.h"
@@ -39,6 +40,12 @@ char32_t decodeAt(std::string_view s, std::size_t& i, char32_t noChar) {
 
 char32_t lowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
+// An ASCII character and its other case, when it is a letter.
+std::array<unsigned char, 2> bothCases(char32_t lower) {
+  const auto c = static_cast<unsigned char>(lower);
+  return {c, c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c};
+}
+
 locale_t utf8Locale() {
   // Made once and kept for the life of the process; null when the system lacks it.
   static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
@@ -63,10 +70,30 @@ FoldedNeedle::FoldedNeedle(std::string_view needle) {
   // LATIN CAPITAL LETTER I WITH DOT ABOVE (i).
   asciiOnly_ = true;
   for (const char32_t c : folded_) asciiOnly_ = asciiOnly_ && c < 0x80 && c != U'k' && c != U'i';
+  if (asciiOnly_ && folded_.size() >= 2) {
+    for (const unsigned char a : bothCases(folded_[0])) {
+      for (const unsigned char b : bothCases(folded_[1])) starts_.addPair(a, b);
+    }
+    scanned_ = true;
+  }
 }
 
 FoldMatch FoldedNeedle::findIn(std::string_view line) const {
   if (folded_.empty()) return {};
+  if (scanned_ && line.size() <= kScanPaysUpTo) {
+    const auto* s = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t n = folded_.size();
+    FoldMatch match;
+    starts_.visitAll(s, line.size(), 0, [&](std::size_t start) {
+      if (line.size() - start < n) return false;
+      std::size_t k = 2;
+      while (k < n && lowerAscii(s[start + k]) == folded_[k]) ++k;
+      if (k < n) return true;
+      match = {true, start, start + n};
+      return false;
+    });
+    return match;
+  }
   const char32_t first = folded_[0];
   // Case mappings change letters only, so when the needle starts with an ASCII character that is
   // not a letter (the "<" of a tag) only that very byte can start a match. An ASCII byte is always

@@ -3,12 +3,15 @@
 // the needle has, and the line itself is never changed. A character's lower-case form may be
 // shorter or longer in UTF-8 (U+212A KELVIN SIGN becomes "k"), so the search walks the line
 // character by character instead of lower-casing a copy and mapping offsets back. A needle that
-// only ASCII characters can match is compared byte by byte, without decoding the line.
+// only ASCII characters can match is compared byte by byte, without decoding the line, and in a
+// short line only where its first two bytes stand.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "prefix_scanner.h"
 
 namespace htmlbatch {
 
@@ -40,6 +43,10 @@ class FoldedNeedle {
   // character beyond ASCII folds to (k, i). Then comparing bytes, ASCII letters in either case,
   // is exact.
   bool asciiOnly_ = false;
+  // For such a needle of two characters or more: the places where its first two can stand, found
+  // sixteen bytes at a time in a short line (a long one is searched with memchr).
+  bool scanned_ = false;
+  PrefixScanner starts_;
 };
 
 }  // namespace htmlbatch

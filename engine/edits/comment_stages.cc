@@ -11,10 +11,21 @@ constexpr std::string_view kOpen = "<!--";
 constexpr std::string_view kClose = "-->";
 constexpr std::size_t kNone = std::string_view::npos;
 
-// The byte offset of the first "<!--", or kNone. Most lines hold no '<' at all.
+// The byte offset of the first "<!--", or kNone. It is looked for by its '!', which few lines
+// hold, where most lines of markup hold many '<'.
 std::size_t findOpen(std::string_view line) {
-  if (line.empty() || std::memchr(line.data(), '<', line.size()) == nullptr) return kNone;
-  return line.find(kOpen);
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  // The '!' of an opening marker stands after one byte and before two.
+  for (const char* at = begin + 1; end - at > 2;) {
+    const auto* bang =
+        static_cast<const char*>(std::memchr(at, '!', static_cast<std::size_t>(end - at - 2)));
+    if (bang == nullptr) return kNone;
+    if (bang[-1] == '<' && bang[1] == '-' && bang[2] == '-')
+      return static_cast<std::size_t>(bang - 1 - begin);
+    at = bang + 1;
+  }
+  return kNone;
 }
 
 std::size_t findClose(std::string_view line) { return line.find(kClose); }

@@ -27,12 +27,12 @@ bool NeedleSet::add(std::string_view needle, bool asciiCaseInsensitive) {
        variants(static_cast<unsigned char>(needle[0]), asciiCaseInsensitive)) {
     startingWith_[first] |= bit;
     if (needle.size() == 1) {
-      if (!prefixes_.addByte(first)) unusable_ = true;
+      startAlone(first);
       continue;
     }
     for (unsigned char second :
          variants(static_cast<unsigned char>(needle[1]), asciiCaseInsensitive)) {
-      if (!prefixes_.addPair(first, second)) unusable_ = true;
+      startPair(first, second);
       startingWithPair_[slotOf(first, second)] |= bit;
     }
   }
@@ -51,6 +51,34 @@ bool NeedleSet::add(std::string_view needle, bool asciiCaseInsensitive) {
   entry.headMask = headLength == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * headLength)) - 1;
   needles_.push_back(std::move(entry));
   return !unusable_;
+}
+
+void NeedleSet::startPair(unsigned char first, unsigned char second) {
+  if (alone_[first]) return;  // the byte alone stands for every pair it starts
+  const unsigned key = first | static_cast<unsigned>(second) << 8;
+  if ((pairSeen_[key >> 6] >> (key & 63)) & 1) return;
+  pairSeen_[key >> 6] |= std::uint64_t{1} << (key & 63);
+  pairs_.push_back({first, second});
+  if (++pairsStartingWith_[first] >= kPairsTestedAlone) {
+    startAlone(first);
+  } else if (!prefixes_.addPair(first, second)) {
+    unusable_ = true;
+  }
+}
+
+void NeedleSet::startAlone(unsigned char first) {
+  if (alone_[first]) return;
+  alone_[first] = true;
+  // The scanner cannot forget prefixes: it is made anew, with the pairs of this byte left out.
+  prefixes_ = PrefixScanner();
+  bool fits = true;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (alone_[byte]) fits = prefixes_.addByte(static_cast<unsigned char>(byte)) && fits;
+  }
+  for (const auto& [a, b] : pairs_) {
+    if (!alone_[a]) fits = prefixes_.addPair(a, b) && fits;
+  }
+  if (!fits) unusable_ = true;
 }
 
 bool NeedleSet::matchesAt(const Needle& needle, const unsigned char* s, std::size_t room) {

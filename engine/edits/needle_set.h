@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "prefix_scanner.h"
@@ -55,9 +56,23 @@ class NeedleSet {
   // The needles that may start at s: bit k for needle k.
   std::uint32_t candidatesAt(const unsigned char* s, std::size_t room) const;
 
+  // Pairs of first bytes that start with the same byte are tested as that byte alone once there
+  // are this many: one comparison instead of three or more for every place of a line, while the
+  // places it adds are ruled out by the tables below.
+  static constexpr int kPairsTestedAlone = 3;
+
+  // Adds the first two bytes of a needle to the scanner, or only the first (see above).
+  void startPair(unsigned char first, unsigned char second);
+  // Adds a first byte alone; the pairs it starts leave the scanner.
+  void startAlone(unsigned char first);
+
+  std::vector<std::pair<unsigned char, unsigned char>> pairs_;  // every pair met, once
+  std::array<std::uint64_t, 1024> pairSeen_{};                  // one bit for each pair in pairs_
+  std::array<int, 256> pairsStartingWith_{};
+  std::array<bool, 256> alone_{};  // bytes that the scanner tests alone
   std::vector<Needle> needles_;
   PrefixScanner prefixes_;
-  std::array<std::uint32_t, 256> startingWith_{};  // bit k: needle k may start with it
+  std::array<std::uint32_t, 256> startingWith_{};         // bit k: needle k may start with it
   std::array<std::uint32_t, kSlots> startingWithPair_{};  // the same for the first two bytes
   std::array<std::uint32_t, 256> thirdIs_{};  // bit k: needle k is shorter or has it third
   std::uint32_t singles_ = 0;                 // needles of one byte

@@ -16,6 +16,10 @@
 
 namespace htmlbatch {
 
+// The longest line worth scanning for prefixes when memchr could stride to a rarer byte instead:
+// on a short line memchr's calls cost more than one pass; on a long one its strides cost less.
+inline constexpr std::size_t kScanPaysUpTo = 256;
+
 class PrefixScanner {
  public:
   static constexpr int kMaxPrefixes = 16;

@@ -37,9 +37,6 @@ std::vector<int> placesWhereMade(std::string_view search, std::string_view made)
   return places;
 }
 
-// The longest line whose pairs are all found in one pass rather than searched for one by one.
-constexpr std::size_t kOnePassLongest = 256;
-
 }  // namespace
 
 ReplaceStage::ReplaceStage(const ConversionOptions& options) {
@@ -94,9 +91,8 @@ std::size_t ReplaceStage::find(std::string_view line, const Pair& pair) {
 std::uint32_t ReplaceStage::findAll(std::string_view line, std::uint32_t wanted,
                                     std::size_t* first) const {
   // One pass tests every pair's first bytes at every place of the line; pair by pair, memchr
-  // strides from one place of a pair's rare byte to the next. Over a short line the pass costs less
-  // than a search per pair; over a long one the strides do.
-  if (searches_.usable() && line.size() <= kOnePassLongest) {
+  // strides from one place of a pair's rare byte to the next.
+  if (searches_.usable() && line.size() <= kScanPaysUpTo) {
     return searches_.findFirst(line, wanted, first);
   }
   std::uint32_t present = 0;
@@ -112,14 +108,32 @@ void ReplaceStage::followChange(std::string_view line, std::size_t changed, std:
                                 std::size_t* first, std::uint32_t* present) const {
   const std::size_t oldEnd = at + pairs_[changed].search.size();  // where the change ended before
   const std::size_t newEnd = at + pairs_[changed].replacement.size();
-  // A later pair that did not occur occurs now only when the change made an occurrence.
   const std::uint32_t later = ~(NeedleSet::bitOf(changed + 1) - 1);
-  for (std::uint32_t bits = later & (*present | canMake_[changed]); bits != 0; bits &= bits - 1) {
+  // The change broke pair k's first occurrence: the next lies among the old bytes after it.
+  const auto nextAfterChange = [&](std::size_t k) {
+    const std::size_t hit = find(line.substr(newEnd), pairs_[k]);
+    if (hit == std::string_view::npos) {
+      *present &= ~NeedleSet::bitOf(k);
+    } else {
+      first[k] = newEnd + hit;
+    }
+  };
+  // An occurrence that ends before the change is untouched, and nothing before it matched; one
+  // after it is the same bytes, moved. For a pair the change cannot make, that is all.
+  for (std::uint32_t bits = later & *present & ~canMake_[changed]; bits != 0; bits &= bits - 1) {
+    const auto k = static_cast<std::size_t>(__builtin_ctz(bits));
+    if (first[k] >= oldEnd) {
+      first[k] = first[k] - oldEnd + newEnd;
+    } else if (first[k] + pairs_[k].search.size() > at) {
+      nextAfterChange(k);
+    }
+  }
+  // A pair the change can make, whether it occurred or not.
+  for (std::uint32_t bits = later & canMake_[changed]; bits != 0; bits &= bits - 1) {
     const auto k = static_cast<std::size_t>(__builtin_ctz(bits));
     const std::uint32_t bit = NeedleSet::bitOf(k);
     const std::string_view search = pairs_[k].search;
     const bool had = (*present & bit) != 0;
-    // An occurrence that ends before the change is untouched, and nothing before it matched.
     if (had && first[k] + search.size() <= at) continue;
     // Otherwise no occurrence ends at or before the change, so the first one either overlaps the
     // changed text or lies among the old bytes after it.
@@ -139,15 +153,9 @@ void ReplaceStage::followChange(std::string_view line, std::size_t changed, std:
     } else if (!had) {
       // no occurrence before, and the change made none
     } else if (first[k] >= oldEnd) {
-      first[k] = first[k] - oldEnd + newEnd;  // after the change: the same bytes, moved
+      first[k] = first[k] - oldEnd + newEnd;
     } else {
-      // The change broke the first occurrence: the next lies among the old bytes after it.
-      const std::size_t hit = find(line.substr(newEnd), pairs_[k]);
-      if (hit == std::string_view::npos) {
-        *present &= ~bit;
-      } else {
-        first[k] = newEnd + hit;
-      }
+      nextAfterChange(k);
     }
   }
 }

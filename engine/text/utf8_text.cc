@@ -48,7 +48,9 @@ __m128i inRange(__m128i x, unsigned char lo, unsigned char hi) {
 // form, no surrogate), the text of pages in Chinese. Returns how many bytes are whole valid
 // characters (a character cut by the block's end is left for the next block), or 0 when the block
 // holds any other byte, valid or not: those go the long way.
-std::size_t threeByteBlock(__m128i x) {
+// The first `checked` bytes of the block may be left out of the check: they are known to be whole
+// characters already, and the check starts at the character boundary after them.
+std::size_t threeByteBlock(__m128i x, int checked = 0) {
   const __m128i nonAscii = _mm_cmplt_epi8(x, _mm_setzero_si128());
   const __m128i cont = inRange(x, 0x80, 0xBF);
   const __m128i lead = _mm_or_si128(inRange(x, 0xE1, 0xEC), inRange(x, 0xEE, 0xEF));
@@ -56,7 +58,7 @@ std::size_t threeByteBlock(__m128i x) {
   const __m128i expected = _mm_or_si128(_mm_slli_si128(lead, 1), _mm_slli_si128(lead, 2));
   const __m128i other = _mm_andnot_si128(_mm_or_si128(cont, lead), nonAscii);
   const __m128i bad = _mm_or_si128(_mm_xor_si128(cont, expected), other);
-  if (_mm_movemask_epi8(bad) != 0) return 0;
+  if ((_mm_movemask_epi8(bad) >> checked) != 0) return 0;
   const int leads = _mm_movemask_epi8(lead);
   if (leads & 0x8000) return 15;
   if (leads & 0x4000) return 14;
@@ -87,6 +89,15 @@ std::size_t validUtf8Prefix(std::string_view bytes) {
         break;
       }
       i += whole;
+    }
+    if (i < n && i + 16 > n && n >= 16) {
+      // The last few bytes, in the block that ends with them: the bytes it shares with what was
+      // checked before are left out.
+      const std::size_t from = n - 16;
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+      const int known = static_cast<int>(i - from);
+      if ((_mm_movemask_epi8(block) >> known) == 0) return n;
+      i = std::max(i, from + threeByteBlock(block, known));
     }
 #else
     while (i + 8 <= n) {

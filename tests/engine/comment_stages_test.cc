@@ -55,6 +55,12 @@ TEST(RemoveCommentsTest, DeletesCommentsWithTheirContent) {
        0,
        {{raw(0xA4) + "<!--" + raw(0xB8) + "-->" + raw(0xFE), raw(0xA4) + raw(0xFE), 0}}},
       {"marker split by a line feed is no marker", 0, {{"a<!-\n-b", "a<!-\n-b", 0}}},
+      {"exclamation marks that open no marker",
+       0,
+       {{"!<!-<!!--<!--c-->d", "!<!-<!!--d", 0}, {"a!<!--c-->d", "a!d", 0}}},
+      {"marker at the very end, and one cut short",
+       0,
+       {{"ab<!-", "ab<!-", 0}, {"ab<!--", "ab", 1}}},
   };
   for (const Case& c : cases) {
     auto state = static_cast<CommentState>(c.startState);

@@ -39,8 +39,8 @@ TEST(FilterPacingTest, RestsOnlyWhenMissesOutweighPasses) {
        std::string(kMisses + 2 * kRest + 3, 'm'),
        std::string(kMisses, 'a') + rest + "a" + rest + "a-"},
       {"a pass takes back some misses",
-       std::string(kMisses - 1, 'm') + "p" + std::string(kWorth + 1, 'm') + std::string(kRest, 'm') +
-           "p",
+       std::string(kMisses - 1, 'm') + "p" + std::string(kWorth + 1, 'm') +
+           std::string(kRest, 'm') + "p",
        std::string(kMisses + kWorth + 1, 'a') + rest + "a"},
       {"one pass in a few lines keeps every line asked",
        [] {

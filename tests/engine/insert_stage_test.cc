@@ -69,6 +69,11 @@ TEST(InsertStageTest, InsertsAtTheFirstAnchor) {
        raw(0xC3) + raw(0xA4) + "\u00E4", raw(0xC3) + raw(0xA4) + "|\u00E4"},
       {"ASCII anchor among characters beyond ASCII and undecodable bytes", "</BODY>", "|",
        Side::kBefore, false, raw(0xA4) + "臺</BOD臺</Body>", raw(0xA4) + "臺</BOD臺|</Body>"},
+      {"ASCII anchor in a long line, after near misses", "</BODY>", "|", Side::kAfter, false,
+       std::string(300, '<') + "</BOD</body </bodY>x",
+       std::string(300, '<') + "</BOD</body </bodY>|x"},
+      {"anchor of one character in a long line", "X", "|", Side::kBefore, false,
+       std::string(300, 'a') + "xX", std::string(300, 'a') + "|xX"},
       {"undecodable bytes stay whole, case-sensitive", "x", "|", Side::kAfter, true,
        raw(0xA4) + "x" + raw(0x78), raw(0xA4) + "x|" + raw(0x78)},
   };

@@ -43,6 +43,39 @@ TEST(NeedleSetTest, AnEmptySetFindsNothingAndAFullOneEverything) {
   // More different first-two-byte prefixes than the scanner holds: every line must be looked at.
   for (char c = 'a'; c <= 'z'; ++c) full.add(std::string{c, c});
   EXPECT_TRUE(full.occursIn("nothing of the kind"));
+  // The same with more one-byte needles than the scanner holds.
+  NeedleSet bytes;
+  for (char c = 'a'; c <= 'q'; ++c) bytes.add(std::string{c});
+  EXPECT_TRUE(bytes.occursIn("q"));
+}
+
+// Many needles that start with the same byte: the scanner tests that byte alone, and the places it
+// adds are ruled out before any comparison. Twenty pairs of first bytes would not fit the scanner
+// one by one.
+TEST(NeedleSetTest, NeedlesSharingAFirstByteAreFoundWhereverTheyStand) {
+  NeedleSet set;
+  for (const char first : {'<', 'x', 'a', 'b', 'c', 'd'}) {
+    for (char second = '0'; second <= '3'; ++second) set.add(std::string{first, second, '>'});
+  }
+  set.add("<!--");
+  struct Case {
+    std::string hay;
+    bool occurs;
+    std::size_t first;  // the place of needle "<2>" (added third), when it occurs
+  };
+  const std::size_t kNone = 999;
+  const Case cases[] = {
+      {"", false, kNone},       {"<a> <b> y2> x7 a4> d2", false, kNone},
+      {"<a> <2>", true, 4},     {"d3>", true, kNone},
+      {"<!-- <2", true, kNone}, {std::string(40, '<') + "2>", true, 39},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(set.occursIn(c.hay), c.occurs) << c.hay;
+    std::size_t places[NeedleSet::kMaxNeedles];
+    places[2] = kNone;
+    set.findFirst(c.hay, NeedleSet::bitOf(2), places);
+    EXPECT_EQ(places[2], c.first) << c.hay;
+  }
 }
 
 // Where each needle first occurs, in one pass; the places of needles not asked for or not found are
