@@ -211,7 +211,9 @@ int PosixFileSystem::nameOutput(FileHandle* output, const std::string& path, int
   } else if (!output->temporaryPath.empty()) {
     if (::rename(output->temporaryPath.c_str(), path.c_str()) != 0) err = errno;
   } else {
-    err = linkUnnamed(*output, path);
+    // An output of an earlier run stands there (its permissions were given): linking the name
+    // would only fail, so the hidden name comes first.
+    err = permissions >= 0 ? EEXIST : linkUnnamed(*output, path);
     if (err == EEXIST) {
       // A name cannot be linked over: link under a hidden name beside it, then replace in one
       // rename. Only this short step can leave a whole file under a hidden name if killed.

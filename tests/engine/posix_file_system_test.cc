@@ -88,6 +88,36 @@ TEST(PosixFileSystemTest, AFailureLeavesNoHiddenFileBehind) {
   }
 }
 
+// The permissions given say that an earlier output stood under the name when the run looked; the
+// naming is right whether one still stands there or not.
+TEST(PosixFileSystemTest, ANameIsGivenWhetherAnEarlierOutputStandsUnderItOrNot) {
+  struct Case {
+    bool stands;
+    int permissions;
+  };
+  for (const bool unnamed : {true, false}) {
+    for (const Case c : {Case{true, 0600}, Case{false, 0600}, Case{true, -1}, Case{false, -1}}) {
+      SCOPED_TRACE(std::string(unnamed ? "unnamed" : "hidden") + (c.stands ? ", stands" : "") +
+                   ", permissions " + std::to_string(c.permissions));
+      TempFolder folder;
+      fs::create_directory(folder / "1");
+      if (c.stands) writeFile(folder / "1" / "a.htm", "earlier");
+      PosixFileSystem disk(unnamed);
+      FileHandle output;
+      ASSERT_EQ(disk.createOutput((folder / "1").native(), &output), 0);
+      ASSERT_EQ(disk.write(output, "new", 3), 3);
+      ASSERT_EQ(disk.close(&output), 0);
+      EXPECT_EQ(disk.nameOutput(&output, (folder / "1" / "a.htm").native(), c.permissions), 0);
+      EXPECT_EQ(readFile(folder / "1" / "a.htm"), "new");
+      EXPECT_EQ(entriesOf(folder / "1"), (std::set<std::string>{"a.htm"}));
+      if (c.permissions >= 0) {
+        EXPECT_EQ(static_cast<int>(fs::status(folder / "1" / "a.htm").permissions()),
+                  c.permissions);
+      }
+    }
+  }
+}
+
 TEST(PosixFileSystemTest, ANamingThatFailsAfterAHiddenLinkLeavesNoHiddenFile) {
   for (const bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed ? "unnamed outputs" : "hidden temporary names");
