@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,10 +43,34 @@ std::string hiddenName(const std::string& folder) {
   return name + ".tmp";
 }
 
+// Whether closing a file of fd's file system can report nothing that its writes did not. Looked
+// up once for each folder a thread writes into in a row.
+bool closeReportsNothing(int fd, const std::string& folder) {
+  thread_local std::string lastFolder;
+  thread_local bool lastAnswer = false;
+  if (folder == lastFolder) return lastAnswer;
+  struct statfs st;
+  lastAnswer = ::fstatfs(fd, &st) == 0 && closeKeepsNoErrorBack(static_cast<unsigned long>(st.f_type));
+  lastFolder = folder;
+  return lastAnswer;
+}
+
 // The descriptor's path under /proc, through which an unnamed file can be linked.
 std::string procPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
+
+bool closeKeepsNoErrorBack(unsigned long fileSystemType) {
+  switch (fileSystemType) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // XFS
+    case 0x9123683E:  // Btrfs
+    case 0x01021994:  // tmpfs
+      return true;
+    default:
+      return false;
+  }
+}
 
 FileSystem& defaultFileSystem() {
   static PosixFileSystem fileSystem;
@@ -141,7 +166,10 @@ int PosixFileSystem::createOutput(const std::string& folder, FileHandle* output)
   if (unnamedOutputs_ && (procAvailable || ::geteuid() == 0)) {
     // The mode is the one a newly created file gets: 0666 less the umask.
     output->fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (output->valid()) return 0;
+    if (output->valid()) {
+      output->quietClose = closeReportsNothing(output->fd, folder);
+      return 0;
+    }
     const int err = errno;
     // Only a file system without unnamed files takes the other way; any other error is real.
     if (err != EOPNOTSUPP && err != EISDIR && err != EINVAL) return err;
@@ -157,6 +185,7 @@ int PosixFileSystem::createHiddenOutput(const std::string& folder, FileHandle* o
     output->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (output->valid()) {
       output->temporaryPath = std::move(path);
+      output->quietClose = closeReportsNothing(output->fd, folder);
       return 0;
     }
     if (errno != EEXIST) return errno;
@@ -179,6 +208,7 @@ int PosixFileSystem::close(FileHandle* file) {
     // it); closing a duplicate reports what the system kept back, as the last close would.
     if (file->closed) return 0;
     file->closed = true;
+    if (file->quietClose) return 0;  // its close would only say 0
     const int copy = ::dup(file->fd);
     if (copy < 0) return errno;
     return ::close(copy) == 0 ? 0 : errno;

@@ -5,6 +5,7 @@
 #include "posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/vfs.h>
 #include <sys/stat.h>
 
 #include <set>
@@ -115,6 +116,31 @@ TEST(PosixFileSystemTest, ANameIsGivenWhetherAnEarlierOutputStandsUnderItOrNot) 
                   c.permissions);
       }
     }
+  }
+}
+
+// Only a file system known to keep no error back for close spares an output's extra close: an
+// output on tmpfs asks nothing more of the system at its close.
+TEST(PosixFileSystemTest, OnlyAFileSystemKnownToKeepNoErrorBackSkipsTheExtraClose) {
+  struct Case {
+    unsigned long type;
+    bool quiet;
+  };
+  for (const Case c : {Case{0xEF53, true}, Case{0x58465342, true}, Case{0x9123683E, true},
+                       Case{0x01021994, true}, Case{0x6969, false} /* NFS */,
+                       Case{0xFF534D42, false} /* CIFS */, Case{0x65735546, false} /* FUSE */,
+                       Case{0x794C7630, false} /* overlay */, Case{0xF2F52010, false} /* F2FS */}) {
+    EXPECT_EQ(closeKeepsNoErrorBack(c.type), c.quiet) << std::hex << c.type;
+  }
+  struct statfs st;
+  if (::statfs("/dev/shm", &st) != 0 || st.f_type != 0x01021994) GTEST_SKIP() << "no tmpfs";
+  for (const bool unnamed : {true, false}) {
+    PosixFileSystem disk(unnamed);
+    FileHandle output;
+    ASSERT_EQ(disk.createOutput("/dev/shm", &output), 0);
+    EXPECT_TRUE(output.quietClose) << unnamed;
+    EXPECT_EQ(disk.close(&output), 0);
+    disk.discardOutput(&output);
   }
 }
 

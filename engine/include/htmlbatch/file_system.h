@@ -48,6 +48,7 @@ struct FileHandle {
   bool output = false;        // made by createOutput()
   bool closed = false;        // an output whose writing has ended, waiting for its name
   std::string temporaryPath;  // an output written under a hidden name in its folder, else empty
+  bool quietClose = false;    // an output on a file system whose close reports no error of its own
   bool valid() const { return fd >= 0; }
 };
 
