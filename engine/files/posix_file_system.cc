@@ -219,16 +219,21 @@ int PosixFileSystem::close(FileHandle* file) {
 }
 
 int PosixFileSystem::linkUnnamed(const FileHandle& output, const std::string& path) {
+  // Linking the descriptor itself spares the walk through /proc, where the system allows it (a
+  // privileged process; a recent kernel also the process that opened the file). Where it refuses
+  // (ENOENT, or EPERM), it is not asked again; any other answer is the link's own.
+  static std::atomic<bool> descriptorRefused{false};
+  if (!descriptorRefused.load(std::memory_order_relaxed)) {
+    if (::linkat(output.fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    const int err = errno;
+    if (err != ENOENT && err != EPERM) return err;
+  }
   if (::linkat(AT_FDCWD, procPath(output.fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) ==
       0) {
+    descriptorRefused.store(true, std::memory_order_relaxed);
     return 0;
   }
-  const int err = errno;
-  // Without /proc, a privileged process can still link the descriptor itself.
-  if (err == ENOENT && ::linkat(output.fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
-    return 0;
-  }
-  return err;
+  return errno;
 }
 
 int PosixFileSystem::nameOutput(FileHandle* output, const std::string& path, int permissions) {
