@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,10 +43,34 @@ std::string hiddenName(const std::string& folder) {
   return name + ".tmp";
 }
 
+// Whether closing a file of fd's file system can report nothing that its writes did not. Looked
+// up once for each folder a thread writes into in a row.
+bool closeReportsNothing(int fd, const std::string& folder) {
+  thread_local std::string lastFolder;
+  thread_local bool lastAnswer = false;
+  if (folder == lastFolder) return lastAnswer;
+  struct statfs st;
+  lastAnswer = ::fstatfs(fd, &st) == 0 && closeKeepsNoErrorBack(static_cast<unsigned long>(st.f_type));
+  lastFolder = folder;
+  return lastAnswer;
+}
+
 // The descriptor's path under /proc, through which an unnamed file can be linked.
 std::string procPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
+
+bool closeKeepsNoErrorBack(unsigned long fileSystemType) {
+  switch (fileSystemType) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // XFS
+    case 0x9123683E:  // Btrfs
+    case 0x01021994:  // tmpfs
+      return true;
+    default:
+      return false;
+  }
+}
 
 FileSystem& defaultFileSystem() {
   static PosixFileSystem fileSystem;
@@ -141,7 +166,10 @@ int PosixFileSystem::createOutput(const std::string& folder, FileHandle* output)
   if (unnamedOutputs_ && (procAvailable || ::geteuid() == 0)) {
     // The mode is the one a newly created file gets: 0666 less the umask.
     output->fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (output->valid()) return 0;
+    if (output->valid()) {
+      output->quietClose = closeReportsNothing(output->fd, folder);
+      return 0;
+    }
     const int err = errno;
     // Only a file system without unnamed files takes the other way; any other error is real.
     if (err != EOPNOTSUPP && err != EISDIR && err != EINVAL) return err;
@@ -157,6 +185,7 @@ int PosixFileSystem::createHiddenOutput(const std::string& folder, FileHandle* o
     output->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (output->valid()) {
       output->temporaryPath = std::move(path);
+      output->quietClose = closeReportsNothing(output->fd, folder);
       return 0;
     }
     if (errno != EEXIST) return errno;
@@ -179,6 +208,7 @@ int PosixFileSystem::close(FileHandle* file) {
     // it); closing a duplicate reports what the system kept back, as the last close would.
     if (file->closed) return 0;
     file->closed = true;
+    if (file->quietClose) return 0;  // its close would only say 0
     const int copy = ::dup(file->fd);
     if (copy < 0) return errno;
     return ::close(copy) == 0 ? 0 : errno;
@@ -189,16 +219,21 @@ int PosixFileSystem::close(FileHandle* file) {
 }
 
 int PosixFileSystem::linkUnnamed(const FileHandle& output, const std::string& path) {
+  // Linking the descriptor itself spares the walk through /proc, where the system allows it (a
+  // privileged process; a recent kernel also the process that opened the file). Where it refuses
+  // (ENOENT, or EPERM), it is not asked again; any other answer is the link's own.
+  static std::atomic<bool> descriptorRefused{false};
+  if (!descriptorRefused.load(std::memory_order_relaxed)) {
+    if (::linkat(output.fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    const int err = errno;
+    if (err != ENOENT && err != EPERM) return err;
+  }
   if (::linkat(AT_FDCWD, procPath(output.fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) ==
       0) {
+    descriptorRefused.store(true, std::memory_order_relaxed);
     return 0;
   }
-  const int err = errno;
-  // Without /proc, a privileged process can still link the descriptor itself.
-  if (err == ENOENT && ::linkat(output.fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
-    return 0;
-  }
-  return err;
+  return errno;
 }
 
 int PosixFileSystem::nameOutput(FileHandle* output, const std::string& path, int permissions) {
@@ -211,7 +246,9 @@ int PosixFileSystem::nameOutput(FileHandle* output, const std::string& path, int
   } else if (!output->temporaryPath.empty()) {
     if (::rename(output->temporaryPath.c_str(), path.c_str()) != 0) err = errno;
   } else {
-    err = linkUnnamed(*output, path);
+    // An output of an earlier run stands there (its permissions were given): linking the name
+    // would only fail, so the hidden name comes first.
+    err = permissions >= 0 ? EEXIST : linkUnnamed(*output, path);
     if (err == EEXIST) {
       // A name cannot be linked over: link under a hidden name beside it, then replace in one
       // rename. Only this short step can leave a whole file under a hidden name if killed.

@@ -8,6 +8,11 @@
 
 namespace htmlbatch {
 
+// Whether closing a file on a file system of this type (statfs's f_type) can report no error that
+// its writes did not: true of ext2/3/4, XFS, Btrfs and tmpfs, whose outputs then need no extra
+// close to hear of one; false of any other (a network file system reports at close).
+bool closeKeepsNoErrorBack(unsigned long fileSystemType);
+
 class PosixFileSystem : public FileSystem {
  public:
   // unnamedOutputs false always takes the hidden-name way (tests use it to cover that way).

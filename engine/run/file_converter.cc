@@ -12,7 +12,6 @@
 #include "output_writer.h"
 #include "path_text.h"
 #include "system_error.h"
-#include "whole_transfer.h"
 
 namespace htmlbatch {
 namespace {

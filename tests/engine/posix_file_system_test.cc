@@ -5,6 +5,7 @@
 #include "posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/vfs.h>
 #include <sys/stat.h>
 
 #include <set>
@@ -85,6 +86,61 @@ TEST(PosixFileSystemTest, AFailureLeavesNoHiddenFileBehind) {
       EXPECT_EQ(readFile(folder / "1" / "a.htm"), "earlier");
       EXPECT_EQ(entriesOf(folder / "1"), (std::set<std::string>{"a.htm"})) << unnamed;
     }
+  }
+}
+
+// The permissions given say that an earlier output stood under the name when the run looked; the
+// naming is right whether one still stands there or not.
+TEST(PosixFileSystemTest, ANameIsGivenWhetherAnEarlierOutputStandsUnderItOrNot) {
+  struct Case {
+    bool stands;
+    int permissions;
+  };
+  for (const bool unnamed : {true, false}) {
+    for (const Case c : {Case{true, 0600}, Case{false, 0600}, Case{true, -1}, Case{false, -1}}) {
+      SCOPED_TRACE(std::string(unnamed ? "unnamed" : "hidden") + (c.stands ? ", stands" : "") +
+                   ", permissions " + std::to_string(c.permissions));
+      TempFolder folder;
+      fs::create_directory(folder / "1");
+      if (c.stands) writeFile(folder / "1" / "a.htm", "earlier");
+      PosixFileSystem disk(unnamed);
+      FileHandle output;
+      ASSERT_EQ(disk.createOutput((folder / "1").native(), &output), 0);
+      ASSERT_EQ(disk.write(output, "new", 3), 3);
+      ASSERT_EQ(disk.close(&output), 0);
+      EXPECT_EQ(disk.nameOutput(&output, (folder / "1" / "a.htm").native(), c.permissions), 0);
+      EXPECT_EQ(readFile(folder / "1" / "a.htm"), "new");
+      EXPECT_EQ(entriesOf(folder / "1"), (std::set<std::string>{"a.htm"}));
+      if (c.permissions >= 0) {
+        EXPECT_EQ(static_cast<int>(fs::status(folder / "1" / "a.htm").permissions()),
+                  c.permissions);
+      }
+    }
+  }
+}
+
+// Only a file system known to keep no error back for close spares an output's extra close: an
+// output on tmpfs asks nothing more of the system at its close.
+TEST(PosixFileSystemTest, OnlyAFileSystemKnownToKeepNoErrorBackSkipsTheExtraClose) {
+  struct Case {
+    unsigned long type;
+    bool quiet;
+  };
+  for (const Case c : {Case{0xEF53, true}, Case{0x58465342, true}, Case{0x9123683E, true},
+                       Case{0x01021994, true}, Case{0x6969, false} /* NFS */,
+                       Case{0xFF534D42, false} /* CIFS */, Case{0x65735546, false} /* FUSE */,
+                       Case{0x794C7630, false} /* overlay */, Case{0xF2F52010, false} /* F2FS */}) {
+    EXPECT_EQ(closeKeepsNoErrorBack(c.type), c.quiet) << std::hex << c.type;
+  }
+  struct statfs st;
+  if (::statfs("/dev/shm", &st) != 0 || st.f_type != 0x01021994) GTEST_SKIP() << "no tmpfs";
+  for (const bool unnamed : {true, false}) {
+    PosixFileSystem disk(unnamed);
+    FileHandle output;
+    ASSERT_EQ(disk.createOutput("/dev/shm", &output), 0);
+    EXPECT_TRUE(output.quietClose) << unnamed;
+    EXPECT_EQ(disk.close(&output), 0);
+    disk.discardOutput(&output);
   }
 }
 

@@ -48,6 +48,7 @@ struct FileHandle {
   bool output = false;        // made by createOutput()
   bool closed = false;        // an output whose writing has ended, waiting for its name
   std::string temporaryPath;  // an output written under a hidden name in its folder, else empty
+  bool quietClose = false;    // an output on a file system whose close reports no error of its own
   bool valid() const { return fd >= 0; }
 };
 
@@ -104,7 +105,8 @@ class FileSystem {
 
   // Gives a whole, closed output its name at path, replacing in one step whatever stands there
   // (a symbolic link is replaced, not followed). permissions, when not negative, are given to the
-  // file first. On failure the output is discarded. The handle is ended either way.
+  // file first; they are those of a file that stood at path when the run looked, which the output
+  // most likely replaces. On failure the output is discarded. The handle is ended either way.
   virtual int nameOutput(FileHandle* output, const std::string& path, int permissions) = 0;
 
   // Throws an output away; nothing of it stays. The handle is ended.
