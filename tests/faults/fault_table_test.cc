@@ -59,6 +59,11 @@ class TableObserver : public RunObserver {
   bool struck_ = false;
 };
 
+// A row that strikes while a file is read counts on the files being read one after the other; so
+// does a row on a small disk, where a page written beside the one that fills the disk would meet
+// the full disk too.
+bool oneAtATime(const FaultRow& row) { return row.whileReading || row.smallDisk; }
+
 // Runs the engine over names as the headless front end does; returns the outcomes, as lines of
 // "OUTCOME LENGTH NAME", followed by what the front end's reporter printed.
 std::string runEngine(FaultSite& site, const FaultRow& row, const std::vector<fs::path>& names) {
@@ -71,9 +76,8 @@ std::string runEngine(FaultSite& site, const FaultRow& row, const std::vector<fs
     whileReading = [&](const std::string& name) { row.whileReading(site, name); };
   }
   TableObserver observer(console, names, whileReading);
-  // A row that strikes while a file is read counts on the files being read one after the other.
   const RunResult result =
-      BatchRun(EncodingPolicy{}, defaultFileSystem(), row.whileReading ? 1 : 0)
+      BatchRun(EncodingPolicy{}, defaultFileSystem(), oneAtATime(row) ? 1 : 0)
           .run(faultTableOptions(row.outputFolder), site.site(), names, &observer);
   console.finish();
   if (result.outputFolderFailed()) std::fprintf(messages, "output folder failed\n");
@@ -164,10 +168,10 @@ TEST_P(FaultTableTest, RunFinishesAndNothingIsLost) {
     }
     EXPECT_EQ(outcomes, expected);
   } else {
-    const ChildResult cli =
-        runProgram(HTMLBATCH_CLI,
-                   {"-o", row.outputFolder, "--replace", "<cat>", "<dog>", site.site().native()},
-                   unprivileged);
+    std::vector<std::string> arguments = {"-o", row.outputFolder, "--replace", "<cat>", "<dog>"};
+    if (oneAtATime(row)) arguments.push_back("--jobs=1");
+    arguments.push_back(site.site().native());
+    const ChildResult cli = runProgram(HTMLBATCH_CLI, arguments, unprivileged);
     if (!cli.started) GTEST_SKIP() << "cannot become an unprivileged user here";
     ASSERT_TRUE(cli.exited) << "the run did not finish";
     EXPECT_EQ(cli.errorText.find("Sanitizer"), std::string::npos) << cli.errorText;
