@@ -1,7 +1,12 @@
 #include "legacy_codec.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "internal_text.h"
 #include "utf8_text.h"
@@ -130,7 +135,24 @@ inline std::size_t asciiRun(const unsigned char* s, std::size_t n) {
 }
 
 // Copies the run of ASCII bytes at s[i] to d and moves both past it; true when it ends the input.
+// With SSE2 sixteen bytes are copied at a time, those after the run too, so d needs room for
+// sixteen bytes more than the run: the callers keep room for the rest of the input and more.
 inline bool copyAsciiRun(const unsigned char* s, std::size_t n, std::size_t& i, char*& d) {
+#if defined(__SSE2__)
+  while (i + 16 <= n) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), chunk);
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+    if (high != 0) {
+      const auto run = static_cast<std::size_t>(std::countr_zero(high));
+      d += run;
+      i += run;
+      return false;
+    }
+    d += 16;
+    i += 16;
+  }
+#endif
   const std::size_t run = asciiRun(s + i, n - i);
   std::memcpy(d, s + i, run);
   d += run;
