@@ -21,6 +21,15 @@ constexpr const char* kUnicodeSide = "UTF-32LE";
 // carried alone and the next byte is read afresh.
 constexpr unsigned char kLowestTrailByte = 0x40;
 
+// The encodedBmp_ entry of a known form: the length in the top byte, the bytes below it, first
+// byte lowest.
+inline std::uint32_t packedEntry(const unsigned char* bytes, std::size_t length) {
+  auto packed = static_cast<std::uint32_t>(length) << 24;
+  for (std::size_t k = 0; k < length; ++k)
+    packed |= static_cast<std::uint32_t>(bytes[k]) << (8 * k);
+  return packed;
+}
+
 void appendCharacterReference(std::string& out, std::uint32_t codePoint) {
   out += "&#";
   out += std::to_string(codePoint);
@@ -98,9 +107,7 @@ std::int32_t LegacyCodec::decodeSequence(const unsigned char* bytes, std::size_t
   if (back.size() != length || std::memcmp(back.data(), bytes, length) != 0) return kNoRoundTrip;
   // The encoded form is known now: encoding the character later needs no call of iconv.
   if (cp < 0x10000 && length <= 3 && encodedBmp_[cp] == 0) {
-    std::uint32_t packed = 0;
-    for (std::size_t k = 0; k < length; ++k) packed = (packed << 8) | bytes[k];
-    encodedBmp_[cp] = (static_cast<std::uint32_t>(length) << 24) | packed;
+    encodedBmp_[cp] = packedEntry(bytes, length);
   }
   return static_cast<std::int32_t>(cp);
 }
@@ -160,9 +167,18 @@ inline bool copyAsciiRun(const unsigned char* s, std::size_t n, std::size_t& i, 
   return i == n;
 }
 
-// Writes the bytes of an encodedBmp_ entry of a known form, first byte highest.
+// Writes the bytes of an encodedBmp_ entry of a known form at d (room for four bytes) and moves d
+// past them.
 inline void putPacked(char*& d, std::uint32_t entry) {
-  for (unsigned k = entry >> 24; k-- > 0;) *d++ = static_cast<char>((entry >> (8 * k)) & 0xFF);
+  const unsigned length = entry >> 24;
+  if constexpr (std::endian::native == std::endian::little) {
+    // One store: the bytes in order, then the length byte, which the next write covers or the
+    // final size cuts off.
+    std::memcpy(d, &entry, 4);
+  } else {
+    for (unsigned k = 0; k < length; ++k) d[k] = static_cast<char>((entry >> (8 * k)) & 0xFF);
+  }
+  d += length;
 }
 
 }  // namespace
@@ -251,9 +267,7 @@ void LegacyCodec::appendEncoded(std::string& out, std::uint32_t cp) {
       const std::string bytes = encodeWithIconv(cp);
       entry = 1;
       if (!bytes.empty() && bytes.size() <= 3) {
-        std::uint32_t packed = 0;
-        for (unsigned char c : bytes) packed = (packed << 8) | c;
-        entry = (static_cast<std::uint32_t>(bytes.size()) << 24) | packed;
+        entry = packedEntry(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
       } else if (bytes.size() > 3) {
         entry = 2;  // a four-byte form (GB18030): kept with the characters beyond the BMP
       }
@@ -264,9 +278,8 @@ void LegacyCodec::appendEncoded(std::string& out, std::uint32_t cp) {
     }
     if (entry != 2) {
       const unsigned length = entry >> 24;
-      for (unsigned k = length; k-- > 0;) {
+      for (unsigned k = 0; k < length; ++k)
         out.push_back(static_cast<char>((entry >> (8 * k)) & 0xFF));
-      }
       return;
     }
   }

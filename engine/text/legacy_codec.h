@@ -54,7 +54,7 @@ class LegacyCodec : public TextCodec {
   bool asciiIsAscii_ = false;  // every byte below 0x80 stands for the same ASCII character
   std::array<std::unique_ptr<std::array<std::int32_t, 256>>, 256> rows_;
   // Encoded form of each BMP code point: 0 not looked up yet, 1 not encodable, 2 longer than three
-  // bytes (held in encodedOther_), else (length << 24) | bytes, first byte highest.
+  // bytes (held in encodedOther_), else (length << 24) | bytes, first byte lowest.
   std::vector<std::uint32_t> encodedBmp_;
   std::unordered_map<std::uint32_t, std::string> encodedOther_;
 };
