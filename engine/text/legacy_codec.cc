@@ -30,6 +30,23 @@ inline std::uint32_t packedEntry(const unsigned char* bytes, std::size_t length)
   return packed;
 }
 
+// A rows_ entry whose character lies beyond the BMP holds kBeyondBmp | its code point.
+constexpr std::int32_t kBeyondBmp = 4 << 24;
+
+// The rows_ entry of a pair that decodes to cp: a BMP character as the bytes of its UTF-8, packed
+// like an encodedBmp_ entry, so decode writes it with one store; one beyond the BMP (four bytes of
+// UTF-8, too many to pack with their length) as kBeyondBmp | cp. A pair that does not decode keeps
+// its negative entry.
+inline std::int32_t pairEntry(std::int32_t cp) {
+  if (cp < 0) return cp;
+  if (cp >= 0x10000) return kBeyondBmp | cp;
+  unsigned char utf8[4];
+  char* end = reinterpret_cast<char*>(utf8);
+  putUtf8(end, static_cast<std::uint32_t>(cp));
+  return static_cast<std::int32_t>(
+      packedEntry(utf8, static_cast<std::size_t>(end - reinterpret_cast<char*>(utf8))));
+}
+
 void appendCharacterReference(std::string& out, std::uint32_t codePoint) {
   out += "&#";
   out += std::to_string(codePoint);
@@ -121,7 +138,7 @@ std::int32_t LegacyCodec::pair(unsigned char lead, unsigned char trail) {
   std::int32_t& entry = (*slot)[trail];
   if (entry == kNotLookedUp) {
     const unsigned char bytes[2] = {lead, trail};
-    entry = decodeSequence(bytes, 2);
+    entry = pairEntry(decodeSequence(bytes, 2));
   }
   return entry;
 }
@@ -181,6 +198,15 @@ inline void putPacked(char*& d, std::uint32_t entry) {
   d += length;
 }
 
+// Writes the text of a rows_ entry of a character at d (room for four bytes) and moves d past it.
+inline void putPairText(char*& d, std::int32_t entry) {
+  if (entry < kBeyondBmp) {
+    putPacked(d, static_cast<std::uint32_t>(entry));
+  } else {
+    putUtf8(d, static_cast<std::uint32_t>(entry & ~kBeyondBmp));
+  }
+}
+
 }  // namespace
 
 bool LegacyCodec::decode(std::string_view bytes, std::string& out) {
@@ -211,15 +237,16 @@ bool LegacyCodec::decode(std::string_view bytes, std::string& out) {
     std::int32_t two = rowOfLead ? (*rowOfLead)[t] : kNotLookedUp;
     if (two == kNotLookedUp) two = pair(b, t);
     if (two >= 0) {
-      putUtf8(d, static_cast<std::uint32_t>(two));
+      putPairText(d, two);
       i += 2;
-      // Text of double-byte characters one after another, without the checks between them.
-      while (i + 1 < n && single_[s[i]] == kIncomplete) {
+      // Text of double-byte characters one after another, without the checks between them. Only
+      // a byte that may start a pair has a row (pair makes it), so a row found is a lead byte.
+      while (i + 1 < n) {
         const auto* rowOfNext = rows_[s[i]].get();
         if (!rowOfNext) break;
         const std::int32_t next = (*rowOfNext)[s[i + 1]];
         if (next < 0) break;
-        putUtf8(d, static_cast<std::uint32_t>(next));
+        putPairText(d, next);
         i += 2;
       }
       continue;

@@ -31,7 +31,8 @@ class LegacyCodec : public TextCodec {
   void encode(std::string_view text, std::string& out) override;
 
  private:
-  // Table entries: a code point, or one of these.
+  // Table entries: a character (in single_ its code point, in rows_ its text, see pairEntry in the
+  // source), or one of these.
   static constexpr std::int32_t kInvalid = -1;      // no character starts here
   static constexpr std::int32_t kIncomplete = -2;   // a longer sequence may start here
   static constexpr std::int32_t kNoRoundTrip = -3;  // a character that would not come back as is
@@ -43,7 +44,7 @@ class LegacyCodec : public TextCodec {
   std::int32_t decodeSequence(const unsigned char* bytes, std::size_t length);
   // Encodes one code point with iconv; empty when the character set cannot hold it.
   std::string encodeWithIconv(std::uint32_t codePoint);
-  // The table entry of the two-byte sequence lead, trail, asking iconv the first time it is met.
+  // The rows_ entry of the two-byte sequence lead, trail, asking iconv the first time it is met.
   std::int32_t pair(unsigned char lead, unsigned char trail);
   void appendEncoded(std::string& out, std::uint32_t codePoint);
 

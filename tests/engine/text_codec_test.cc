@@ -40,6 +40,9 @@ TEST(TextCodecTest, DecodesEachEncodingToText) {
       {"CP950", "a\xA4\xE5\xA4\xA4 b", "a文中 b"},
       // A run across four lead bytes, each met for the first time; 司's trail byte is a 'q'.
       {"CP950", "\xA4\xBD\xA5\x71\xA6\xB3\xAD\xAD", "公司有限"},
+      // Characters beyond the BMP (four bytes of UTF-8) in runs, each met before or new.
+      {"BIG5-HKSCS", "\x9C\x71\x9C\x71\x93\x75 \xA4\xA4\x9C\x71",
+       "\xF0\xA0\x80\xA1\xF0\xA0\x80\xA1\xF0\xA0\x80\xBE \xE4\xB8\xAD\xF0\xA0\x80\xA1"},
   };
   for (const auto& c : cases) {
     auto codec = makeCodec(c.codec);
