@@ -1,5 +1,6 @@
 #include "legacy_codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -78,6 +79,9 @@ LegacyCodec::LegacyCodec(std::string name, iconv_t toUnicode, iconv_t fromUnicod
     single_[b] = decodeSequence(&byte, 1);
     if (b < 0x80 && single_[b] != b) asciiIsAscii_ = false;
   }
+  // Surrogates are no characters: their entries say so from the start, so a raw-byte unit (ED
+  // B0..B3 xx, a surrogate's form) never finds an encoded form in a run of three-byte characters.
+  std::fill(encodedBmp_.begin() + 0xD800, encodedBmp_.begin() + 0xE000, 1u);
 }
 
 LegacyCodec::~LegacyCodec() {
@@ -367,11 +371,12 @@ void LegacyCodec::encode(std::string_view text, std::string& out) {
       if (entry > 2) {
         putPacked(d, entry);
         // Text of three-byte characters one after another (CJK), without the checks between
-        // them: none is a raw-byte unit, and none writes more bytes than it takes, so the room
-        // made for the rest of the text still holds.
-        while (i + 2 < n && s[i] >= 0xE0 && s[i] < 0xF0 && s[i] != 0xED) {
+        // them: a raw-byte unit has no encoded form and ends the run, and none writes more bytes
+        // than it takes, so the room made for the rest of the text still holds.
+        const std::uint32_t* const encoded = encodedBmp_.data();
+        while (i + 2 < n && s[i] >= 0xE0 && s[i] < 0xF0) {
           const std::uint32_t next =
-              encodedBmp_[((s[i] & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu)];
+              encoded[((s[i] & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu)];
           if (next <= 2) break;
           putPacked(d, next);
           i += 3;

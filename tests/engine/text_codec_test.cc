@@ -134,6 +134,10 @@ TEST(TextCodecTest, TypedTextOutsideTheCharacterSetBecomesAReference) {
   // Within a run of characters, one that is not in Big5 and one never met before.
   EXPECT_EQ(encoded(*big5, "中\xC3\xA9中文"), "\xA4\xA4&#233;\xA4\xA4\xA4\xE5");
   EXPECT_EQ(encoded(*big5, "中文八\xE4\xB9\x99中"), "\xA4\xA4\xA4\xE5\xA4\x4B\xA4\x41\xA4\xA4");
+  // A four-byte character right after a known one: its first three bytes, read as a character of
+  // three, would be U+0410, whose GBK form is known by then.
+  auto gbk = makeCodec("GBK");
+  EXPECT_EQ(encoded(*gbk, "\xD0\x90\xD0\x90\xF0\x90\x90\x80"), "\xA7\xA1\xA7\xA1&#66560;");
 }
 
 TEST(TextCodecTest, TextThatGrowsWhenEncodedIsWholeAfterALongOutput) {
