@@ -434,8 +434,11 @@ def print_report(results, cg, args, sets, out):
             continue
         r = by[("256mb", w)]
         ratio = r["htmlbatch"]["median"] / r["cp"]["median"]
-        p("  256mb %-6s htmlbatch <= 2x cp                 %6.2fx   %s" % (w, ratio,
-                                                                           verdict(ratio <= 2)))
+        if w == "dense":
+            p("  256mb %-6s htmlbatch <= 3x cp                 %6.2fx   %s" % (w, ratio,
+                                                                               verdict(ratio <= 3)))
+        label = "htmlbatch <= 2x cp, the goal beyond" if w == "dense" else "htmlbatch <= 2x cp"
+        p("  256mb %-6s %-35s%6.2fx   %s" % (w, label, ratio, verdict(ratio <= 2)))
         ratio = r["htmlbatch-j1"]["median"] / r["cp"]["median"]
         p("  256mb %-6s htmlbatch --jobs 1 <= 4x cp        %6.2fx   %s" % (w, ratio,
                                                                            verdict(ratio <= 4)))
