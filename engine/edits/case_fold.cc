@@ -3,9 +3,9 @@
 #include <locale.h>
 #include <wctype.h>
 
-#include <array>
 #include <cstring>
 
+#include "ascii_case.h"
 #include "internal_text.h"
 #include "utf8_text.h"
 
@@ -38,14 +38,6 @@ char32_t decodeAt(std::string_view s, std::size_t& i, char32_t noChar) {
   return noChar;
 }
 
-char32_t lowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
-// An ASCII character and its other case, when it is a letter.
-std::array<unsigned char, 2> bothCases(char32_t lower) {
-  const auto c = static_cast<unsigned char>(lower);
-  return {c, c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c};
-}
-
 locale_t utf8Locale() {
   // Made once and kept for the life of the process; null when the system lacks it.
   static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
@@ -71,11 +63,20 @@ FoldedNeedle::FoldedNeedle(std::string_view needle) {
   asciiOnly_ = true;
   for (const char32_t c : folded_) asciiOnly_ = asciiOnly_ && c < 0x80 && c != U'k' && c != U'i';
   if (asciiOnly_ && folded_.size() >= 2) {
-    for (const unsigned char a : bothCases(folded_[0])) {
-      for (const unsigned char b : bothCases(folded_[1])) starts_.addPair(a, b);
+    for (const unsigned char a : asciiCases(static_cast<unsigned char>(folded_[0]))) {
+      for (const unsigned char b : asciiCases(static_cast<unsigned char>(folded_[1]))) {
+        starts_.addPair(a, b);
+      }
     }
     scanned_ = true;
   }
+}
+
+bool FoldedNeedle::asciiMatchesAt(const unsigned char* s, std::size_t from) const {
+  for (std::size_t k = from; k < folded_.size(); ++k) {
+    if (asciiLower(s[k]) != folded_[k]) return false;
+  }
+  return true;
 }
 
 FoldMatch FoldedNeedle::findIn(std::string_view line) const {
@@ -86,9 +87,7 @@ FoldMatch FoldedNeedle::findIn(std::string_view line) const {
     FoldMatch match;
     starts_.visitAll(s, line.size(), 0, [&](std::size_t start) {
       if (line.size() - start < n) return false;
-      std::size_t k = 2;
-      while (k < n && lowerAscii(s[start + k]) == folded_[k]) ++k;
-      if (k < n) return true;
+      if (!asciiMatchesAt(s + start, 2)) return true;
       match = {true, start, start + n};
       return false;
     });
@@ -110,9 +109,9 @@ FoldMatch FoldedNeedle::findIn(std::string_view line) const {
       // An ASCII byte of the line is always a whole character, and no other unit holds one.
       const std::size_t n = folded_.size();
       if (line.size() - start < n) return {};
-      std::size_t k = 0;
-      while (k < n && lowerAscii(static_cast<unsigned char>(line[start + k])) == folded_[k]) ++k;
-      if (k == n) return {true, start, start + n};
+      if (asciiMatchesAt(reinterpret_cast<const unsigned char*>(line.data()) + start, 0)) {
+        return {true, start, start + n};
+      }
       ++start;
       continue;
     }

@@ -47,6 +47,9 @@ class FoldedNeedle {
   // sixteen bytes at a time in a short line (a long one is searched with memchr).
   bool scanned_ = false;
   PrefixScanner starts_;
+  // For such a needle: whether its characters from the from-th on stand at s[from...], ASCII
+  // letters in either case (the caller makes sure the line has room for the whole needle).
+  bool asciiMatchesAt(const unsigned char* s, std::size_t from) const;
 };
 
 }  // namespace htmlbatch

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ascii_case.h"
+
 namespace htmlbatch {
 namespace {
-
-unsigned char lowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
 // The byte itself, and its other case when it is an ASCII letter and case does not matter.
 std::array<unsigned char, 2> variants(unsigned char c, bool foldAscii) {
   if (!foldAscii) return {c, c};
-  const unsigned char lower = lowerAscii(c);
-  return {lower, lower >= 'a' && lower <= 'z' ? static_cast<unsigned char>(lower - 32) : lower};
+  return asciiCases(c);
 }
 
 }  // namespace
@@ -94,7 +93,7 @@ bool NeedleSet::matchesAt(const Needle& needle, const unsigned char* s, std::siz
     return std::memcmp(s, needle.bytes.data(), n) == 0;
   }
   for (std::size_t k = 0; k < n; ++k) {
-    if (lowerAscii(s[k]) != lowerAscii(static_cast<unsigned char>(needle.bytes[k]))) return false;
+    if (asciiLower(s[k]) != asciiLower(static_cast<unsigned char>(needle.bytes[k]))) return false;
   }
   return true;
 }

@@ -54,10 +54,9 @@ RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem:
 SourceIdentities BatchRun::identify(const std::filesystem::path& folder,
                                     const std::vector<std::filesystem::path>& names,
                                     std::uint64_t* bytes) const {
-  std::uint64_t sum = 0;
-  SourceIdentities found = *FileConverter::findSources(fileSystem_, folder.native(), names, &sum);
-  if (bytes) *bytes = sum;
-  return found;
+  std::uint64_t unwanted = 0;
+  return *FileConverter::findSources(fileSystem_, folder.native(), names,
+                                     bytes ? bytes : &unwanted);
 }
 
 RunResult BatchRun::run(const ConversionOptions& options, const std::filesystem::path& sourceFolder,

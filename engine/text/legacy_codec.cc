@@ -308,9 +308,10 @@ void LegacyCodec::appendEncoded(std::string& out, std::uint32_t cp) {
       return;
     }
     if (entry != 2) {
-      const unsigned length = entry >> 24;
-      for (unsigned k = 0; k < length; ++k)
-        out.push_back(static_cast<char>((entry >> (8 * k)) & 0xFF));
+      char bytes[4];
+      char* end = bytes;
+      putPacked(end, entry);
+      out.append(bytes, end);
       return;
     }
   }
